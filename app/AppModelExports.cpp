@@ -56,7 +56,7 @@ void AppModel::exportSupportDiagnostics() {
         m_environment.prompts->confirm({
             .message = "Export privacy-safe support diagnostics?",
             .informativeText =
-                "Tallowmere will export app version, build, macOS version, last scan dates, "
+                "Tallowmere will export app version, build, the system version, last scan dates, "
                 "backup status, verification status, generation time, and the redaction list.\n\n"
                 "The export omits file paths, Photos metadata, scan results, backup manifests, "
                 "checksums, local reports, files, and photos. Review the JSON before attaching it "

@@ -16,7 +16,7 @@ constexpr const char* kReadingMetadataMessage = "Reading Photos metadata only...
 constexpr const char* kCountingAssetsMessage = "Counting Photos assets...";
 constexpr const char* kMetadataReadMessage =
     "Tallowmere read Photos metadata only. Some iCloud Photos/local-original details cannot be "
-    "fully verified from your Mac yet.";
+    "fully verified from your computer yet.";
 constexpr const char* kAccessNeededMessage =
     "Photos access is needed before Tallowmere can read Photos metadata.";
 constexpr const char* kDefaultDisplayName = "Photos Library";

@@ -28,7 +28,7 @@ LocalReportCard iCloudCard(const ICloudDriveScanSummary& summary,
         {"Unknown", fmt.count(summary.unknownCount)},
     };
     card.nextStep = summary.cloudOnlyCount > 0
-                        ? "Download cloud-only files in Finder before copying them."
+                        ? "Download cloud-only files in your file manager before copying them."
                         : "Re-scan after major file changes.";
     card.privacyNote = "This report omits file paths and file names.";
     return card;

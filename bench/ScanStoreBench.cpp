@@ -55,7 +55,7 @@ ScanData makeScan() {
         {ICloudFileState::localCurrent, ConfidenceLevel::verified,
          "This file appears local and current.", 70},
         {ICloudFileState::downloaded, ConfidenceLevel::verified,
-         "This file appears downloaded on this Mac.", 10},
+         "This file appears downloaded on this computer.", 10},
         {ICloudFileState::cloudOnly, ConfidenceLevel::likely, "This file may only exist in iCloud.",
          8},
         {ICloudFileState::waitingToUpload, ConfidenceLevel::likely,

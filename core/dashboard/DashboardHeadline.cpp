@@ -34,7 +34,7 @@ std::string_view DashboardHeadline::destinationSentence(
         return "Your selected destination appears to be on the internal disk. Use an external "
                "drive for a real second copy.";
     }
-    return "Tallowmere keeps scans, reports, and backup manifests local to this Mac.";
+    return "Tallowmere keeps scans, reports, and backup manifests local to this computer.";
 }
 
 }  // namespace tallowmere

@@ -5,7 +5,7 @@ namespace {
 
 // Indexed by DestinationQuality in declaration order.
 constexpr std::array<std::string_view, 8> kDetails{
-    "Select an external drive so your second copy is separate from this Mac.",
+    "Select an external drive so your second copy is separate from this computer.",
     "Tallowmere can prepare and copy into its own folder on this destination.",
     "Useful for testing only. Use an external drive for a real second copy.",
     "Choose an external drive, or enable local test destinations in Advanced settings for "

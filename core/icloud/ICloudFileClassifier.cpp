@@ -51,7 +51,7 @@ ICloudClassification classify(const ICloudFileMetadata& m) {
     if (statusIs(m, Kind::current))
         return answer(S::localCurrent, C::verified, "This file appears local and current.");
     if (statusIs(m, Kind::downloaded))
-        return answer(S::downloaded, C::verified, "This file appears downloaded on this Mac.");
+        return answer(S::downloaded, C::verified, "This file appears downloaded on this computer.");
     if (statusIs(m, Kind::notDownloaded))
         return answer(S::cloudOnly, C::likely, "This file may only exist in iCloud.");
     return answer(S::unknown, C::unknown,

@@ -55,12 +55,13 @@ FindingText iCloudDriveFinding(bool hasSelectedRoots, const ICloudDriveScanSumma
                 92};
     }
     if (summary.waitingToUploadCount >= 1) {
-        return {S::stuckSyncing,
-                C::likely,
-                "Review waiting uploads",
-                counted(summary.waitingToUploadCount, " items may be waiting to upload."),
-                "Open iCloud Drive status in Finder and confirm those items finish syncing.",
-                88};
+        return {
+            S::stuckSyncing,
+            C::likely,
+            "Review waiting uploads",
+            counted(summary.waitingToUploadCount, " items may be waiting to upload."),
+            "Open iCloud Drive status in your file manager and confirm those items finish syncing.",
+            88};
     }
     if (summary.waitingToDownloadCount >= 1) {
         return {S::needsAttention,

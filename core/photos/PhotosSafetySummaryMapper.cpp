@@ -40,7 +40,7 @@ SafetyFinding finding(const std::optional<PhotosScanSummary>& summary, const Uui
         result.confidence = ConfidenceLevel::verified;
         result.title = "Photos access needed";
         result.message = "Tallowmere needs Photos access before it can read Photos metadata.";
-        result.recommendedAction = "Run Photos scan and grant access when macOS asks.";
+        result.recommendedAction = "Run Photos scan and grant access when the system asks.";
         result.severity = 70;
         return result;
     }

@@ -141,12 +141,13 @@ TEST(AppModelExportsTest, DecliningDiagnosticsAsksNoFurther) {
     ASSERT_EQ(test.prompts->confirmations.size(), 1u);
     const auto& question = test.prompts->confirmations[0];
     EXPECT_EQ(question.message, "Export privacy-safe support diagnostics?");
-    EXPECT_EQ(question.informativeText,
-              "Tallowmere will export app version, build, macOS version, last scan dates, backup "
-              "status, verification status, generation time, and the redaction list.\n\nThe "
-              "export omits file paths, Photos metadata, scan results, backup manifests, "
-              "checksums, local reports, files, and photos. Review the JSON before attaching it to "
-              "a support request.");
+    EXPECT_EQ(
+        question.informativeText,
+        "Tallowmere will export app version, build, the system version, last scan dates, backup "
+        "status, verification status, generation time, and the redaction list.\n\nThe "
+        "export omits file paths, Photos metadata, scan results, backup manifests, "
+        "checksums, local reports, files, and photos. Review the JSON before attaching it to "
+        "a support request.");
     EXPECT_EQ(question.confirmButton, "Export");
     EXPECT_EQ(question.cancelButton, "Cancel");
     EXPECT_TRUE(test.prompts->saveRequests.empty());

@@ -12,7 +12,7 @@ using testing::TestEnvironment;
 
 constexpr const char* kMetadataMessage =
     "Tallowmere read Photos metadata only. Some iCloud Photos/local-original details cannot be "
-    "fully verified from your Mac yet.";
+    "fully verified from your computer yet.";
 
 std::vector<PhotoAssetMetadata> threePhotos() {
     PhotoAssetMetadata photo;

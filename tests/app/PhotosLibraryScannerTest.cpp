@@ -27,7 +27,7 @@ constexpr const char* kAccessNeeded =
     "Photos access is needed before Tallowmere can read Photos metadata.";
 constexpr const char* kMetadataRead =
     "Tallowmere read Photos metadata only. Some iCloud Photos/local-original details cannot be "
-    "fully verified from your Mac yet.";
+    "fully verified from your computer yet.";
 
 PhotosScanProgressSnapshot running(std::int64_t scanned, std::int64_t total, const char* stage,
                                    const char* message) {

@@ -89,7 +89,7 @@ TEST(ReportCardsTest, ICloudDriveCard) {
                                 {"Possible sync issue", "3"},
                                 {"Unknown", "5"},
                             }));
-    EXPECT_EQ(card.nextStep, "Download cloud-only files in Finder before copying them.");
+    EXPECT_EQ(card.nextStep, "Download cloud-only files in your file manager before copying them.");
     EXPECT_EQ(card.privacyNote, "This report omits file paths and file names.");
 }
 
@@ -108,8 +108,8 @@ TEST(ReportCardsTest, ICloudDriveCardTextsAndTimes) {
         {"1,204 items, 4 cloud-only",
          [](Inputs& in) { in.state.iCloudSummary = testing::iCloudSummaryOf(1000, 200, 4); },
          "1,204 items checked. 1,200 appear local; 4 may only be in iCloud.",
-         "Download cloud-only files in Finder before copying them.", SafetyState::cloudOnly,
-         summaryTime},
+         "Download cloud-only files in your file manager before copying them.",
+         SafetyState::cloudOnly, summaryTime},
         {"all local",
          [](Inputs& in) { in.state.iCloudSummary = testing::iCloudSummaryOf(40, 0, 0); },
          "40 items checked. 40 appear local; 0 may only be in iCloud.",

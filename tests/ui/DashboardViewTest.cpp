@@ -60,7 +60,7 @@ TEST_F(DashboardViewTest, FreshInstallShowsTheBaselineState) {
     EXPECT_EQ(shownText(*badge, "badgeText"), "Unknown / cannot verify");
     EXPECT_EQ(shownText(view, "healthHeadline"), "Create your first local safety baseline.");
     EXPECT_EQ(shownText(view, "healthDestination"),
-              "Tallowmere keeps scans, reports, and backup manifests local to this Mac.");
+              "Tallowmere keeps scans, reports, and backup manifests local to this computer.");
     EXPECT_EQ(shownTexts("bannerMetricTitle"),
               (std::vector<QString>{"Last scan", "Last backup", "Last verified"}));
     EXPECT_EQ(shownTexts("bannerMetricValue"), (std::vector<QString>{"Never", "Never", "Never"}));
@@ -86,7 +86,7 @@ TEST_F(DashboardViewTest, FreshInstallShowsTheBaselineState) {
         {"moduleICloudDrive", "iCloud Drive", "Unknown / cannot verify",
          "Run a read-only scan to classify local and cloud-only files."},
         {"moduleSecondCopy", "Second Copy", "Unknown / cannot verify",
-         "Select an external drive so your second copy is separate from this Mac."},
+         "Select an external drive so your second copy is separate from this computer."},
         {"moduleVerification", "Verification", "Backup stale",
          "No backup verification has passed yet."},
     };

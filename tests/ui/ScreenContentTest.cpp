@@ -229,7 +229,7 @@ TEST_F(StatusModulesTest, PhotosDetailFollowsMetadataAccess) {
 
 TEST_F(StatusModulesTest, SecondCopyDetailFollowsTheDestinationAndTheJob) {
     EXPECT_EQ(modules()[2].detail,
-              "Select an external drive so your second copy is separate from this Mac.");
+              "Select an external drive so your second copy is separate from this computer.");
     destination = testing::externalDrive();
     EXPECT_EQ(modules()[2].detail, "Destination is ready. Prepare a manifest before copying.");
     job = testing::jobIn(BackupJobStatus::running);

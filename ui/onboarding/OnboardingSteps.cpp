@@ -13,9 +13,9 @@ std::vector<OnboardingStep> onboardingSteps(const OnboardingHandlers& handlers) 
     steps.push_back({
         .title = "Tallowmere stays local first.",
         .subtitle = "Scans, reports, paths, manifests, checksums, files, and photos stay on this "
-                    "Mac unless you explicitly export diagnostics.",
+                    "computer unless you explicitly export diagnostics.",
         .systemImage = "lock.shield.fill",
-        .points = {"iCloud scans read metadata only.", "Photos scans read PhotoKit metadata only.",
+        .points = {"iCloud scans read metadata only.", "Photos scans read photo metadata only.",
                    "Backup workflows never delete, move, or edit originals."},
         .primaryTitle = "Continue",
         .primaryImage = "arrow.right",
@@ -27,7 +27,7 @@ std::vector<OnboardingStep> onboardingSteps(const OnboardingHandlers& handlers) 
                     "exist in iCloud.",
         .systemImage = "icloud.fill",
         .points = {"No downloads are forced.", "Cloud-only files are explained before backup.",
-                   "Some iCloud server-side issues remain unknowable from your Mac."},
+                   "Some iCloud server-side issues remain unknowable from your computer."},
         .primaryTitle = "Run iCloud Scan",
         .primaryImage = "arrow.clockwise",
         .primaryAction =

@@ -214,7 +214,8 @@ TEST(DestinationQualityTest, TextsAndWhatEachQualityAllows) {
     };
     const std::vector<Case> cases{
         {DestinationQuality::notSelected, "notSelected", "Choose an external backup drive",
-         "Select an external drive so your second copy is separate from this Mac.", true, false},
+         "Select an external drive so your second copy is separate from this computer.", true,
+         false},
         {DestinationQuality::externalReady, "externalReady", "External destination ready",
          "Tallowmere can prepare and copy into its own folder on this destination.", false, true},
         {DestinationQuality::localTestOnly, "localTestOnly", "Local test destination enabled",

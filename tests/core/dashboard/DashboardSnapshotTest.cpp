@@ -323,7 +323,7 @@ TEST(DashboardHeadlineTest, DestinationSentenceWarnsOnlyAboutANonRemovableDestin
         "Your selected destination appears to be on the internal disk. Use an external drive "
         "for a real second copy.";
     const std::string local =
-        "Tallowmere keeps scans, reports, and backup manifests local to this Mac.";
+        "Tallowmere keeps scans, reports, and backup manifests local to this computer.";
     struct Case {
         const char* name;
         std::optional<BackupDestination> destination;

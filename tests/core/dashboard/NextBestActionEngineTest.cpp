@@ -150,7 +150,7 @@ TEST(NextBestActionEngineTest, ListsForRealisticStates) {
          {card::runICloudScan(kPrimary), card::scanPhotos("Scan Photos metadata", kSecondary),
           card::chooseDrive("Choose an external backup drive",
                             "Select an external drive so your second copy is separate from "
-                            "this Mac.",
+                            "this computer.",
                             kSecondary)}},
         {"cloud-only files with an external drive",
          ready([](StoredState& s) { s.iCloudSummary = testing::iCloudSummaryOf(20, 5, 3); }),

@@ -23,7 +23,7 @@ constexpr const char* kNoMetadata = "This item does not expose iCloud Drive meta
 constexpr const char* kUpload = "This item may be waiting to upload.";
 constexpr const char* kDownload = "This item may be waiting to download.";
 constexpr const char* kCurrent = "This file appears local and current.";
-constexpr const char* kDownloaded = "This file appears downloaded on this Mac.";
+constexpr const char* kDownloaded = "This file appears downloaded on this computer.";
 constexpr const char* kCloudOnly = "This file may only exist in iCloud.";
 constexpr const char* kUnverified =
     "Tallowmere could not verify this item's iCloud download state.";

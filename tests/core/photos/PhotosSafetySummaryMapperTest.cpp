@@ -123,7 +123,7 @@ TEST(PhotosSafetySummaryMapperTest, FindingRowsWithTheirExactTexts) {
          }),
          SafetyState::needsAttention, ConfidenceLevel::verified, "Photos access needed",
          "Tallowmere needs Photos access before it can read Photos metadata.",
-         "Run Photos scan and grant access when macOS asks.", 70},
+         "Run Photos scan and grant access when the system asks.", 70},
         {"library not found", scannedLibraryWith([](auto& s) { s.libraryExists = false; }),
          SafetyState::needsAttention, ConfidenceLevel::likely, "Photos library not found",
          "Tallowmere could read Photos metadata, but a local Photos library package was not "

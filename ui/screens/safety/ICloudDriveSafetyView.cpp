@@ -79,9 +79,10 @@ ICloudDriveSafetyView::ICloudDriveSafetyView(AppModel& model, std::shared_ptr<Fi
         1);
     m_cloudOnlyPanel->contentLayout()->addLayout(cloudHeading);
     m_cloudOnlyPanel->addWidget(ScreenParts::label(
-        QStringLiteral("These files may only exist in iCloud right now. Open Finder, choose the "
-                       "files or folders you care about, and use Download Now before preparing "
-                       "a backup."),
+        QStringLiteral(
+            "These files may only exist in iCloud right now. Open your file manager, choose the "
+            "files or folders you care about, and use Download Now before preparing "
+            "a backup."),
         "cloudOnlyText", TextStyle::body, ThemeColor::label));
     m_cloudOnlyPanel->addWidget(
         ScreenParts::label(QStringLiteral("Tallowmere does not force downloads or change your "
@@ -97,7 +98,7 @@ ICloudDriveSafetyView::ICloudDriveSafetyView(AppModel& model, std::shared_ptr<Fi
     note->addWidget(ScreenParts::heading(QStringLiteral("Diagnostic note"), "noteHeading"));
     note->addWidget(ScreenParts::label(
         QStringLiteral("Tallowmere can verify local file state for items it can inspect. Some "
-                       "iCloud server-side issues cannot be fully diagnosed from your Mac."),
+                       "iCloud server-side issues cannot be fully diagnosed from your computer."),
         "noteText", TextStyle::body, ThemeColor::secondaryLabel));
     note->addWidget(ScreenParts::label(QStringLiteral("Tallowmere did not modify your files."),
                                        "noteDidNotModify", TextStyle::body,

@@ -204,7 +204,7 @@ QWidget* PhotosSafetyView::makeKnownAndUnknown() {
                   {"Photos access status.", "Visible Photos asset counts and basic metadata.",
                    "Whether a local Photos library package exists at the selected or default "
                    "location.",
-                   "Estimated local library package size when macOS allows metadata reads."}),
+                   "Estimated local library package size when the system allows metadata reads."}),
         1);
     layout->addWidget(
         listPanel("remainsUnknownPanel", QStringLiteral("What remains unknown"),
