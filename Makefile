@@ -1,7 +1,8 @@
 # Everything the project needs comes from Debian's packages; this list is the only place it is kept.
 DEPS := build-essential cmake ninja-build pkg-config sqlite3 libsqlite3-dev libsqlitecpp-dev \
         nlohmann-json3-dev libssl-dev libexiv2-dev exiv2 qt6-base-dev qt6-svg-dev libgl-dev \
-        googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb libx11-dev
+        googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb libx11-dev \
+        dbus-daemon appstream desktop-file-utils
 
 BUILD ?= build
 BUILD_TYPE ?= RelWithDebInfo

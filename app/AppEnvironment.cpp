@@ -1,8 +1,10 @@
 #include "app/AppEnvironment.h"
 
+#include <QCoreApplication>
 #include <QSysInfo>
 
 #include "app/LocaleFormatting.h"
+#include "app/MountTableWatcher.h"
 #include "app/WebsiteConfiguration.h"
 #include "platform/linux/FolderPhotoLibrary.h"
 #include "platform/linux/LinuxBookmarks.h"
@@ -29,6 +31,9 @@ AppEnvironment AppEnvironment::production() {
     environment.environment = processEnvironment();
     environment.bundle = compiledBundleInformation();
     environment.operatingSystemVersion = linuxOperatingSystemVersion();
+    environment.autostart = std::make_shared<AutostartEntry>(
+        AutostartEntry::userFolder(), QCoreApplication::applicationFilePath());
+    environment.mountTablePath = QLatin1String(MountTableWatcher::kDefaultPath);
     return environment;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/AutostartEntry.h"
 #include "app/BundleInformation.h"
 #include "app/DesktopServices.h"
 #include "app/UpdateController.h"
@@ -44,10 +45,16 @@ struct AppEnvironment {
     // Starts the self-update framework for a complete configuration. Empty when this build
     // has no such framework; update checks then open the download page.
     std::function<std::unique_ptr<SelfUpdater>(const UpdateConfiguration&)> makeSelfUpdater;
+    // The entry that starts Tallowmere at login. Null: starting at login cannot be turned on.
+    std::shared_ptr<AutostartEntry> autostart;
+    // The kernel's mount table, watched so that the backup drive is noticed when it comes
+    // and goes. Empty: mounts are not watched (the destination is re-checked on request).
+    QString mountTablePath;
 
     // The Linux file system, bookmarks and picture-folder library, the system clock, the
-    // user's locale, xdg-open, the process environment, the compiled-in bundle values and
-    // the Application Support database. `prompts` stays null until the user interface
+    // user's locale, xdg-open, the process environment, the compiled-in bundle values, the
+    // Application Support database, the user's autostart folder with this program, and
+    // /proc/self/mountinfo. `prompts` stays null until the user interface
     // provides its dialogs.
     static AppEnvironment production();
 };

@@ -8,6 +8,7 @@
 
 #include "app/LocalBackupCoordinator.h"
 #include "app/LocaleFormatting.h"
+#include "app/MountTableWatcher.h"
 #include "platform/linux/FolderPhotoLibrary.h"
 #include "platform/linux/LinuxBookmarks.h"
 #include "platform/linux/LinuxFileSystem.h"
@@ -171,6 +172,14 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
     // 10. The destination may have come or gone since the last run. Its outcome arrives on
     // a later turn of the event loop.
     m_startupDestinationCheck = refreshBackupDestinationStatus();
+
+    // 11. From now on a drive that is plugged in or out is noticed at once.
+    m_startsAtLogin = m_environment.autostart && m_environment.autostart->isEnabled();
+    if (!m_environment.mountTablePath.isEmpty()) {
+        m_mountWatcher = std::make_unique<MountTableWatcher>(m_environment.mountTablePath);
+        connect(m_mountWatcher.get(), &MountTableWatcher::changed, this,
+                [this] { refreshBackupDestinationStatus(); });
+    }
 }
 
 AppModel::~AppModel() {

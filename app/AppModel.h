@@ -13,6 +13,7 @@
 #include <QThreadPool>
 
 #include "app/AppEnvironment.h"
+#include "app/AutostartEntry.h"
 #include "app/BackupCoordinating.h"
 #include "app/LocalVerificationCoordinator.h"
 #include "app/PhotosLibraryScanner.h"
@@ -49,6 +50,8 @@
 #include "persistence/VerificationRepository.h"
 
 namespace tallowmere {
+
+class MountTableWatcher;
 
 // The one object the user interface observes and calls. It owns the store, the
 // repositories and the engines, publishes everything the screens show, and every user
@@ -135,6 +138,9 @@ public:
     int backupStaleReminderDays() const { return m_backupStaleReminderDays; }
     bool allowLocalBackupTestDestination() const { return m_allowLocalBackupTestDestination; }
     bool hasCompletedOnboarding() const { return m_hasCompletedOnboarding; }
+    // Whether the desktop starts Tallowmere in the tray when the user logs in (its
+    // autostart entry is there); read at start-up and after each change through the setter.
+    bool startsAtLogin() const { return m_startsAtLogin; }
 
     // Constant after start-up.
     const TallowmereWebsiteConfiguration& websiteConfiguration() const {
@@ -149,6 +155,7 @@ public:
     const Formatting& formatting() const { return *m_environment.formatting; }
     // The time on the model's clock, for texts that compare a date with now.
     Date now() const { return m_environment.clock->now(); }
+    const std::shared_ptr<const Clock>& clock() const { return m_environment.clock; }
     // The user's home folder, for the scan-root labels; empty when none is known.
     std::string homeDirectoryPath() const;
 
@@ -178,7 +185,8 @@ public:
 
     // Makes the folder at `folderPath` the backup destination.
     QFuture<void> selectBackupDestination(const std::string& folderPath);
-    // Re-evaluates the selected destination (also run once after start-up).
+    // Re-evaluates the selected destination (also run once after start-up, and whenever a
+    // file system is mounted or unmounted while the environment names a mount table).
     QFuture<void> refreshBackupDestinationStatus();
     // Builds a new manifest from the latest scan. Does nothing while a backup runs.
     QFuture<void> prepareBackup();
@@ -188,6 +196,11 @@ public:
     // Ask a running copy to stop at its next file boundary.
     QFuture<void> pauseBackup();
     QFuture<void> cancelBackup();
+    // Starts copying from a reminder: a job that already copied everything it planned
+    // (completed, or cancelled) is first replaced by a newly prepared one; a prepared,
+    // paused or interrupted job is resumed. Finishes when the copy has published its
+    // outcome, or when preparing did not give a job to copy.
+    QFuture<void> startCopyPreparingIfNeeded();
 
     // ---- Checks of the second copy; one at a time, each doing nothing while another runs.
 
@@ -220,6 +233,9 @@ public:
     // Clamped to 1...30.
     void setBackupStaleReminderDays(int days);
     void setAllowLocalBackupTestDestination(bool allowed);
+    // Writes or removes the autostart entry; on failure the published value stays as it
+    // was and statusMessage says so.
+    void setStartAtLogin(bool enabled);
 
     // ---- Web pages.
 
@@ -266,6 +282,9 @@ Q_SIGNALS:
     void backupStaleReminderDaysChanged();
     void allowLocalBackupTestDestinationChanged();
     void hasCompletedOnboardingChanged();
+    void startsAtLoginChanged();
+    // A copy run (startBackup) ended with `job` as its outcome, after it was published.
+    void copyRunFinished(const BackupJobSnapshot& job);
 
 private:
     // Sets a published field and emits its signal when the value changed.
@@ -370,6 +389,8 @@ private:
     // Engine work runs here, so that the destructor can wait for it.
     QThreadPool m_pool;
     QFuture<void> m_startupDestinationCheck;
+    // Present while the environment names a mount table to watch.
+    std::unique_ptr<MountTableWatcher> m_mountWatcher;
 
     // Published state; main thread only.
     std::string m_statusMessage = "Ready";
@@ -403,6 +424,7 @@ private:
     int m_backupStaleReminderDays = 7;
     bool m_allowLocalBackupTestDestination = false;
     bool m_hasCompletedOnboarding = false;
+    bool m_startsAtLogin = false;
 };
 
 }  // namespace tallowmere

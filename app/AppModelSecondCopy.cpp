@@ -106,6 +106,7 @@ QFuture<void> AppModel::startBackup() {
         return coordinator->startBackup();
     };
     return inBackground(std::move(work), [this](std::optional<BackupJobSnapshot> job) {
+        const bool ran = job.has_value();
         if (job) {
             publish(m_backupSnapshot, std::move(*job), &AppModel::backupSnapshotChanged);
             refreshFromStore();
@@ -123,7 +124,26 @@ QFuture<void> AppModel::startBackup() {
                         SafetyState::needsAttention, AppSection::backupDestination);
         }
         publish(m_isBackupRunning, false, &AppModel::isBackupRunningChanged);
+        if (ran)
+            Q_EMIT copyRunFinished(m_backupSnapshot);
     });
+}
+
+QFuture<void> AppModel::startCopyPreparingIfNeeded() {
+    const BackupJobStatus status = m_backupSnapshot.status;
+    const bool nothingLeftToCopy = status == BackupJobStatus::completed ||
+                                   status == BackupJobStatus::completedWithSkipped ||
+                                   status == BackupJobStatus::cancelled;
+    if (!nothingLeftToCopy || m_isBackupRunning)
+        return startBackup();
+    return prepareBackup()
+        .then(this,
+              [this] {
+                  if (m_backupSnapshot.status != BackupJobStatus::prepared)
+                      return QtFuture::makeReadyFuture();
+                  return startBackup();
+              })
+        .unwrap();
 }
 
 QFuture<void> AppModel::pauseBackup() {

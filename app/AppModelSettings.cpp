@@ -80,4 +80,14 @@ void AppModel::setAllowLocalBackupTestDestination(bool allowed) {
     }
 }
 
+void AppModel::setStartAtLogin(bool enabled) {
+    const auto& entry = m_environment.autostart;
+    const bool written = entry && (enabled ? entry->enable() : entry->disable());
+    if (!written) {
+        setStatusMessage("Tallowmere could not change whether it starts when you log in.");
+        return;
+    }
+    publish(m_startsAtLogin, enabled, &AppModel::startsAtLoginChanged);
+}
+
 }  // namespace tallowmere

@@ -47,9 +47,10 @@ public:
 };
 
 // A Linux file system that takes its home and data folders from the given values rather
-// than from this process's environment.
+// than from this process's environment, and its mounts and devices from `systemPaths`.
 inline std::shared_ptr<FileSystem> linuxFileSystemWith(const std::string& home,
-                                                       const std::string& dataHome) {
+                                                       const std::string& dataHome,
+                                                       linux_fs::SystemPaths systemPaths = {}) {
     LinuxFileSystem::Options options;
     options.environment = [home, dataHome](const char* name) -> std::optional<std::string> {
         if (std::string_view(name) == "HOME")
@@ -58,6 +59,7 @@ inline std::shared_ptr<FileSystem> linuxFileSystemWith(const std::string& home,
             return dataHome;
         return std::nullopt;
     };
+    options.systemPaths = std::move(systemPaths);
     return std::make_shared<LinuxFileSystem>(std::move(options));
 }
 

@@ -26,6 +26,7 @@ AppEnvironment TestEnvironment::make() const {
     environment.environment = processEnvironment;
     environment.bundle = bundle;
     environment.operatingSystemVersion = "Test OS 1.0 (6.1.0-test)";
+    environment.mountTablePath = mountTablePath;
     return environment;
 }
 

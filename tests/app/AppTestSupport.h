@@ -36,6 +36,8 @@ struct TestEnvironment {
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     std::map<std::string, std::string> processEnvironment;
     BundleInformation bundle;
+    // Empty: mounts are not watched.
+    QString mountTablePath;
 };
 
 // Makes every insert and update of `table` fail from now on.

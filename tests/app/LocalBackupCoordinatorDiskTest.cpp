@@ -19,6 +19,7 @@
 #include "tests/app/BackupTestSupport.h"
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/JsonPrinting.h"
+#include "tests/support/MadeUpDrive.h"
 #include "tests/support/TemporaryDirectory.h"
 
 // The coordinator on real folders, through the Linux file system: copies, what is already
@@ -428,30 +429,16 @@ TEST_F(LocalBackupCoordinatorCrashTest, UnnamedCopiesOfACrashAreClearedAndMadeAg
 class LocalBackupCoordinatorMountTest : public LocalBackupCoordinatorDiskTest {
 protected:
     void SetUp() override {
-        m_paths.mountInfo = (m_temp / "mountinfo").string();
-        m_paths.sysDevBlock = (m_temp / "sys" / "dev" / "block").string();
-        m_paths.diskByLabel = (m_temp / "by-label").string();
-        m_paths.diskByUuid = (m_temp / "by-uuid").string();
-        const fs::path partition = m_temp / "sys" / "devices" / "usb1" / "block" / "sdz" / "sdz1";
-        fs::create_directories(partition);
-        fs::create_directories(m_paths.sysDevBlock);
-        fs::create_symlink(partition, fs::path(m_paths.sysDevBlock) / "8:17");
-        fs::create_directories(m_paths.diskByUuid);
-        fs::create_symlink("../../sdz1", fs::path(m_paths.diskByUuid) / "ABCD-1234");
         fs::create_directories(m_temp / "A" / "Backups");
         mountDriveAt(m_temp / "A");
         makeSources({"a.txt", "b.txt"});
     }
 
     // The drive's file system mounted at `mountPoint`, or nowhere.
-    void mountDriveAt(const std::optional<fs::path>& mountPoint) {
-        std::ofstream out(m_paths.mountInfo);
-        out << "28 1 8:99 / / rw - ext4 /dev/fakeroot rw\n";
-        if (mountPoint)
-            out << "90 28 8:17 / " << mountPoint->string() << " rw - ext4 /dev/sdz1 rw\n";
-    }
+    void mountDriveAt(const std::optional<fs::path>& mountPoint) { m_drive.mountAt(mountPoint); }
 
-    linux_fs::SystemPaths m_paths;
+    const testing::MadeUpDrive m_drive{m_temp.path()};
+    const linux_fs::SystemPaths& m_paths = m_drive.paths();
 };
 
 TEST_F(LocalBackupCoordinatorMountTest, NothingIsEverCopiedToAFolderWhoseDriveIsNotMounted) {
