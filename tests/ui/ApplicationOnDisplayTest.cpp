@@ -101,6 +101,35 @@ TEST_F(ApplicationOnDisplayTest, ClosedToTheTrayItKeepsRunningAndALaunchBringsTh
     expectQuitsCleanly(first);
 }
 
+TEST_F(ApplicationOnDisplayTest, StartedAtLoginItTakesItsPlaceInTheTrayAndOpensNoWindow) {
+    ASSERT_TRUE(display.provideSystemTray());
+    QProcess application;
+    launch(application, {QStringLiteral("--background")});
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return isUp() && display.trayIconRequests() > 0; }, 30'000))
+        << QString::fromLocal8Bit(application.readAllStandardError()).toStdString();
+    // Time enough for a window to come, had one been meant to.
+    QTest::qWait(1000);
+    EXPECT_FALSE(dashboardShown());
+    EXPECT_EQ(display.trayIconRequests(), 1);
+
+    // Another start at login finds it running and leaves everything as it is; opening
+    // Tallowmere from the menu shows the window.
+    QProcess again;
+    launch(again, {QStringLiteral("--background")});
+    ASSERT_TRUE(again.waitForFinished(20'000));
+    EXPECT_EQ(again.exitCode(), 0);
+    QTest::qWait(500);
+    EXPECT_FALSE(dashboardShown());
+    QProcess fromMenu;
+    launch(fromMenu);
+    ASSERT_TRUE(fromMenu.waitForFinished(20'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return dashboardShown(); }, 20'000));
+    EXPECT_EQ(windowsTitledTallowmere(), 1);
+
+    expectQuitsCleanly(application);
+}
+
 TEST_F(ApplicationOnDisplayTest, WithoutATrayClosingTheWindowQuits) {
     QProcess application;
     launch(application);

@@ -1,6 +1,7 @@
 // Starts the real application binary, as `make run` does, without a display.
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <QDir>
 #include <QTest>
 
@@ -72,6 +73,33 @@ TEST_F(ApplicationProcessTest, CommandLineQuestionsAreAnsweredWithoutStartingOrO
         EXPECT_TRUE(errors.contains(QLatin1String(c.errors))) << errors.toStdString();
         EXPECT_FALSE(QDir(path("data") + QStringLiteral("/Tallowmere")).exists());
     }
+}
+
+// The menu entry's "Run Scan": a scan in a Tallowmere that starts for it, and one more in
+// that same Tallowmere when it is chosen again.
+TEST_F(ApplicationProcessTest, TheMenuEntrysRunScanScansHereOrInTheRunningTallowmere) {
+    const QString store = path("data") + QStringLiteral("/Tallowmere/Tallowmere.sqlite");
+    const auto scansStored = [&store]() -> int {
+        try {
+            SQLite::Database db(store.toStdString(), SQLite::OPEN_READONLY);
+            return db.execAndGet("SELECT count(*) FROM scan_runs").getInt();
+        } catch (const std::exception&) {
+            return -1;
+        }
+    };
+    QProcess first;
+    launch(first, {QStringLiteral("--run-scan")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return isUp() && scansStored() == 1; }, 30'000))
+        << QString::fromLocal8Bit(first.readAllStandardError()).toStdString();
+
+    QProcess again;
+    launch(again, {QStringLiteral("--run-scan")});
+    ASSERT_TRUE(again.waitForFinished(20'000));
+    EXPECT_EQ(again.exitCode(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scansStored() == 2; }, 30'000));
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    expectQuitsCleanly(first);
 }
 
 }  // namespace

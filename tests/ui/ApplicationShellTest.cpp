@@ -6,9 +6,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "tests/ui/UiTestSupport.h"
+#include "ui/MainWindow.h"
+#include "ui/RootView.h"
 #include "ui/screens/SettingsView.h"
 #include "ui/shell/MenuBarPopoverView.h"
 #include "ui/shell/TrayController.h"
@@ -34,6 +37,10 @@ protected:
     std::unique_ptr<ApplicationShell> makeShell(bool systemTray) {
         ApplicationShell::Options options;
         options.systemTray = systemTray;
+        return makeShell(options);
+    }
+
+    std::unique_ptr<ApplicationShell> makeShell(ApplicationShell::Options options) {
         return std::make_unique<ApplicationShell>(
             fixture.model(),
             [this] {
@@ -187,6 +194,84 @@ TEST_F(ApplicationShellTest, ComingBackToTheFrontWithNothingVisibleShowsTheDashb
     Q_EMIT application->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_FALSE(shell->mainWindow()->isVisible());
     shell->popover()->hide();
+}
+
+TEST_F(ApplicationShellTest, StartedInTheBackgroundItWaitsInTheTrayWithoutAWindow) {
+    auto shell = makeShell(true);
+    shell->startInBackground();
+    QTest::qWait(50);
+    EXPECT_EQ(windowsMade, 0);
+    EXPECT_EQ(shell->mainWindow(), nullptr);
+    ASSERT_NE(shell->tray(), nullptr);
+    EXPECT_FALSE(QApplication::quitOnLastWindowClosed());
+
+    // The tray's popover brings the window when the user asks for it.
+    shell->togglePopover();
+    QTest::mouseClick(shell->popover()->findChild<QPushButton*>("popoverOpenDashboard"),
+                      Qt::LeftButton);
+    ASSERT_NE(shell->mainWindow(), nullptr);
+    EXPECT_TRUE(shell->mainWindow()->isVisible());
+    EXPECT_EQ(windowsMade, 1);
+}
+
+TEST_F(ApplicationShellTest, StartedInTheBackgroundBeforeTheTrayItTakesTheTrayOrShowsTheWindow) {
+    struct Case {
+        const char* what;
+        int trayComesAfterPolls;  // never: -1
+        bool windowShown;
+    };
+    for (const Case& c : {Case{"the panel comes up a little later", 2, false},
+                          Case{"no tray ever comes", -1, true}}) {
+        SCOPED_TRACE(c.what);
+        windowsMade = 0;
+        int polls = 0;
+        ApplicationShell::Options options;
+        options.trayAvailable = [&polls, c] {
+            return c.trayComesAfterPolls >= 0 && ++polls > c.trayComesAfterPolls;
+        };
+        options.trayWaitMilliseconds = 3 * ApplicationShell::kTrayPollMilliseconds;
+        auto shell = makeShell(options);
+        shell->startInBackground();
+        EXPECT_EQ(shell->mainWindow(), nullptr);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return shell->tray() != nullptr || shell->mainWindow() != nullptr; }, 10'000));
+        QTest::qWait(50);
+        EXPECT_EQ(shell->tray() != nullptr, !c.windowShown);
+        EXPECT_EQ(windowsMade, c.windowShown ? 1 : 0);
+        EXPECT_EQ(shell->mainWindow() && shell->mainWindow()->isVisible(), c.windowShown);
+        // Without a tray, closing the window is how the user ends it.
+        EXPECT_EQ(QApplication::quitOnLastWindowClosed(), c.windowShown);
+    }
+}
+
+TEST_F(ApplicationShellTest, ClosingTheWindowToTheTrayIsReportedOnlyWithATray) {
+    for (const bool systemTray : {true, false}) {
+        SCOPED_TRACE(systemTray);
+        auto shell = startedShell(systemTray);
+        QSignalSpy closedToTray(shell.get(), &ApplicationShell::windowClosedToTray);
+        // Closing with the tray off would end the application; the test only hides it.
+        if (!systemTray)
+            QApplication::setQuitOnLastWindowClosed(false);
+        shell->mainWindow()->close();
+        QTest::qWait(20);
+        EXPECT_EQ(closedToTray.count(), systemTray ? 1 : 0);
+        // Hiding it any other way (minimising, a test) is not closing it.
+        shell->showDashboard();
+        shell->mainWindow()->hide();
+        QTest::qWait(20);
+        EXPECT_EQ(closedToTray.count(), systemTray ? 1 : 0);
+    }
+}
+
+TEST_F(ApplicationShellTest, ShowSectionBringsTheWindowWithThatScreenSelected) {
+    ApplicationShell shell(fixture.model(), [this] { return new MainWindow(fixture.model()); },
+                           {.systemTray = true});
+    shell.startInBackground();
+    shell.showSection(AppSection::backupDestination);
+    ASSERT_NE(shell.mainWindow(), nullptr);
+    EXPECT_TRUE(shell.mainWindow()->isVisible());
+    EXPECT_EQ(static_cast<MainWindow*>(shell.mainWindow())->rootView()->selection(),
+              AppSection::backupDestination);
 }
 
 }  // namespace

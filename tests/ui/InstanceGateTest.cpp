@@ -13,18 +13,24 @@ QString uniqueName() {
     return QStringLiteral("tallowmere-test-") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
-TEST(InstanceGateTest, ASecondLaunchAsksTheFirstToShowItsWindow) {
+TEST(InstanceGateTest, ALaterLaunchHandsItsRequestToTheFirst) {
     const QString name = uniqueName();
     InstanceGate first(name);
-    ASSERT_FALSE(first.forwardToRunningInstance(200));
+    ASSERT_FALSE(first.forwardToRunningInstance(InstanceGate::Request::showWindow, 200));
     ASSERT_TRUE(first.isListening());
-    QSignalSpy reopen(&first, &InstanceGate::reopenRequested);
+    QSignalSpy requests(&first, &InstanceGate::requested);
 
-    InstanceGate second(name);
-    EXPECT_TRUE(second.forwardToRunningInstance(2000));
-    EXPECT_FALSE(second.isListening());
-    EXPECT_TRUE(reopen.wait(2000));
-    EXPECT_EQ(reopen.count(), 1);
+    for (const auto request : {InstanceGate::Request::showWindow, InstanceGate::Request::runScan,
+                               InstanceGate::Request::nothing}) {
+        SCOPED_TRACE(static_cast<int>(request));
+        requests.clear();
+        InstanceGate later(name);
+        EXPECT_TRUE(later.forwardToRunningInstance(request, 2000));
+        EXPECT_FALSE(later.isListening());
+        ASSERT_TRUE(requests.wait(2000));
+        ASSERT_EQ(requests.count(), 1);
+        EXPECT_EQ(requests.at(0).at(0).value<InstanceGate::Request>(), request);
+    }
 }
 
 TEST(InstanceGateTest, ASocketLeftByACrashedProcessDoesNotBlockTheNextLaunch) {
@@ -43,7 +49,7 @@ TEST(InstanceGateTest, ASocketLeftByACrashedProcessDoesNotBlockTheNextLaunch) {
     leftover.close();
 
     InstanceGate gate(name);
-    EXPECT_FALSE(gate.forwardToRunningInstance(200));
+    EXPECT_FALSE(gate.forwardToRunningInstance(InstanceGate::Request::showWindow, 200));
     EXPECT_TRUE(gate.isListening());
 }
 

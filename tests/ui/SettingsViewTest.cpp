@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
 
 #include "persistence/SettingsRepository.h"
 #include "tests/ui/UiTestSupport.h"
@@ -50,8 +52,10 @@ TEST_F(SettingsViewTest, ShowsTheHeaderPanelsAndTheModelsValues) {
     EXPECT_FALSE(child<QCheckBox>(view, "allowLocalTestToggle")->isChecked());
     EXPECT_EQ(textOf(view, "staleDaysLabel"), "Backup stale after 14 days");
     EXPECT_EQ(textOf(view, "remindersText"),
-              "These settings shape local dashboard reminders only. Tallowmere does not request "
-              "macOS notification permission in this beta.");
+              "Tallowmere sends these reminders as desktop notifications: when a copy completes, "
+              "at most once a day when the last completed copy is older than the days below, and "
+              "once when the backup drive has been missing that long. Starting at login lets them "
+              "arrive while the window is closed.");
     EXPECT_EQ(textOf(view, "supportText"),
               "Support diagnostics are privacy-safe by default and omit local paths, Photos "
               "metadata, manifests, checksums, reports, files, and photos.");
@@ -79,6 +83,29 @@ TEST_F(SettingsViewTest, TogglesWriteTheirSettingAtOnce) {
     QTest::mouseClick(child<QCheckBox>(view, "backupCompletedToggle"), Qt::LeftButton);
     EXPECT_TRUE(fixture.model().localReminderBackupCompleted());
     EXPECT_EQ(stored("localReminderBackupCompleted"), "true");
+}
+
+TEST_F(SettingsViewTest, StartAtLoginWritesTheAutostartEntryAndARefusalPutsTheSwitchBack) {
+    SettingsView view(fixture.model());
+    showAt(view, {1100, 900});
+    auto* startAtLogin = child<QCheckBox>(view, "startAtLoginToggle");
+    EXPECT_EQ(startAtLogin->text(), "Start Tallowmere when you log in");
+    EXPECT_FALSE(startAtLogin->isChecked());
+
+    QTest::mouseClick(startAtLogin, Qt::LeftButton);
+    EXPECT_TRUE(fixture.model().startsAtLogin());
+    EXPECT_TRUE(std::filesystem::exists(fixture.autostartFile()));
+    QTest::mouseClick(startAtLogin, Qt::LeftButton);
+    EXPECT_FALSE(fixture.model().startsAtLogin());
+    EXPECT_FALSE(std::filesystem::exists(fixture.autostartFile()));
+
+    // The autostart folder cannot be made: the switch goes back off.
+    std::filesystem::remove_all(fixture.autostartFile().parent_path());
+    std::ofstream(fixture.autostartFile().parent_path()) << "not a folder";
+    QTest::mouseClick(startAtLogin, Qt::LeftButton);
+    EXPECT_FALSE(startAtLogin->isChecked());
+    EXPECT_EQ(fixture.model().statusMessage(),
+              "Tallowmere could not change whether it starts when you log in.");
 }
 
 TEST_F(SettingsViewTest, StaleDaysStepperStaysWithinOneToThirty) {
@@ -187,12 +214,13 @@ TEST_F(SettingsViewTest, SupportButtonsOpenThePagesAndAskBeforeExportingDiagnost
     ASSERT_EQ(fixture.dialogs().confirmations.size(), 1u);
     const ConfirmationRequest& asked = fixture.dialogs().confirmations[0];
     EXPECT_EQ(asked.message, "Export privacy-safe support diagnostics?");
-    EXPECT_EQ(asked.informativeText,
-              "Tallowmere will export app version, build, macOS version, last scan dates, backup "
-              "status, verification status, generation time, and the redaction list.\n\nThe "
-              "export omits file paths, Photos metadata, scan results, backup manifests, "
-              "checksums, local reports, files, and photos. Review the JSON before attaching it "
-              "to a support request.");
+    EXPECT_EQ(
+        asked.informativeText,
+        "Tallowmere will export app version, build, the system version, last scan dates, backup "
+        "status, verification status, generation time, and the redaction list.\n\nThe "
+        "export omits file paths, Photos metadata, scan results, backup manifests, "
+        "checksums, local reports, files, and photos. Review the JSON before attaching it "
+        "to a support request.");
     EXPECT_EQ(asked.confirmButton, "Export");
     EXPECT_EQ(asked.cancelButton, "Cancel");
     EXPECT_TRUE(fixture.dialogs().saveRequests.empty());

@@ -38,6 +38,9 @@ ModelFixture::ModelFixture(std::shared_ptr<FileSystem> fileSystem)
     environment.desktop = m_desktop;
     environment.photoLibrary = m_photoLibrary;
     environment.operatingSystemVersion = "Test OS 1.0";
+    environment.autostart = std::make_shared<AutostartEntry>(
+        QString::fromStdString((m_autostart / "autostart").string()),
+        QStringLiteral("/usr/bin/tallowmere"));
     m_model = std::make_unique<AppModel>(std::move(environment));
     // Start-up re-checks the backup destination in the background; its outcome (and the
     // refresh after it) lands before the test seeds the store.

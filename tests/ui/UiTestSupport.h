@@ -17,6 +17,7 @@
 #include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/GatedCopyFileSystem.h"
 #include "tests/support/StoredStateFixtures.h"
+#include "tests/support/TemporaryDirectory.h"
 #include "tests/ui/UiTestModel.h"
 
 namespace tallowmere {
@@ -39,6 +40,10 @@ public:
     FakePrompts& dialogs() { return *m_dialogs; }
     FakeDesktop& desktop() { return *m_desktop; }
     TallowmereDatabase& database() { return *m_database; }
+    // The autostart entry the model writes, in a folder of the fixture's own.
+    std::filesystem::path autostartFile() const {
+        return m_autostart / "autostart" / "tallowmere.desktop";
+    }
     FakePhotoLibrary& photoLibrary() { return *m_photoLibrary; }
 
     void storeScan(SafetyState overallState);
@@ -51,6 +56,7 @@ public:
     void refresh() { m_model->refreshFromStore(); }
 
 private:
+    TemporaryDirectory m_autostart;
     std::shared_ptr<TallowmereDatabase> m_database;
     std::shared_ptr<FixedClock> m_clock;
     EnglishFormatting m_formatting;

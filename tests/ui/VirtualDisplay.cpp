@@ -160,4 +160,19 @@ bool VirtualDisplay::provideSystemTray() {
     return XGetSelectionOwner(display, selection) == m_connection->trayOwner;
 }
 
+int VirtualDisplay::trayIconRequests() const {
+    if (!m_connection || !m_connection->display || !m_connection->trayOwner)
+        return m_trayIconRequests;
+    Display* display = m_connection->display;
+    // An icon asks for its place with this message to the tray's window (opcode 0: dock).
+    const Atom opcode = XInternAtom(display, "_NET_SYSTEM_TRAY_OPCODE", False);
+    XSync(display, False);
+    XEvent event{};
+    while (XCheckTypedWindowEvent(display, m_connection->trayOwner, ClientMessage, &event)) {
+        if (event.xclient.message_type == opcode && event.xclient.data.l[1] == 0)
+            ++m_trayIconRequests;
+    }
+    return m_trayIconRequests;
+}
+
 }  // namespace tallowmere::testing

@@ -43,6 +43,8 @@ public:
     // Takes the system-tray selection, so that programs started now find a tray. Nothing is
     // embedded; the tray only has to be there.
     bool provideSystemTray();
+    // How many icons have asked the tray for a place so far.
+    int trayIconRequests() const;
 
 private:
     QProcess m_server;
@@ -50,6 +52,7 @@ private:
     QString m_failure;
     struct Connection;
     std::unique_ptr<Connection> m_connection;
+    mutable int m_trayIconRequests = 0;
 };
 
 }  // namespace tallowmere::testing

@@ -74,6 +74,7 @@ SettingsView::SettingsView(AppModel& model, QWidget* parent) : TMScreen(parent),
             &SettingsView::showReminders);
     connect(&m_model, &AppModel::localReminderDriveMissingChanged, this,
             &SettingsView::showReminders);
+    connect(&m_model, &AppModel::startsAtLoginChanged, this, &SettingsView::showReminders);
     connect(&m_model, &AppModel::backupStaleReminderDaysChanged, this,
             &SettingsView::showStaleDays);
     connect(&m_model, &AppModel::allowLocalBackupTestDestinationChanged, this,
@@ -87,8 +88,10 @@ QWidget* SettingsView::makeRemindersPanel() {
     TMPanel* reminders = panel("remindersPanel");
     reminders->addWidget(panelTitle(QStringLiteral("Local reminders")));
     reminders->addWidget(bodyText(
-        QStringLiteral("These settings shape local dashboard reminders only. Tallowmere does not "
-                       "request macOS notification permission in this beta."),
+        QStringLiteral("Tallowmere sends these reminders as desktop notifications: when a copy "
+                       "completes, at most once a day when the last completed copy is older than "
+                       "the days below, and once when the backup drive has been missing that long. "
+                       "Starting at login lets them arrive while the window is closed."),
         "remindersText"));
     m_backupCompleted =
         toggle(QStringLiteral("Backup completed reminder"), "backupCompletedToggle");
@@ -122,6 +125,15 @@ QWidget* SettingsView::makeRemindersPanel() {
     stepper->addWidget(m_staleDaysDown);
     stepper->addWidget(m_staleDaysUp);
     reminders->contentLayout()->addLayout(stepper);
+
+    m_startAtLogin =
+        toggle(QStringLiteral("Start Tallowmere when you log in"), "startAtLoginToggle");
+    // A refused change leaves the model's value as it was; showing it puts the box back.
+    connect(m_startAtLogin, &QCheckBox::toggled, this, [this](bool on) {
+        m_model.setStartAtLogin(on);
+        showReminders();
+    });
+    reminders->addWidget(m_startAtLogin);
     reminders->contentLayout()->addStretch(1);
     return reminders;
 }
@@ -188,8 +200,10 @@ QWidget* SettingsView::makeSupportPanel() {
 void SettingsView::showReminders() {
     const QSignalBlocker blockCompleted(m_backupCompleted);
     const QSignalBlocker blockMissing(m_driveMissing);
+    const QSignalBlocker blockLogin(m_startAtLogin);
     m_backupCompleted->setChecked(m_model.localReminderBackupCompleted());
     m_driveMissing->setChecked(m_model.localReminderDriveMissing());
+    m_startAtLogin->setChecked(m_model.startsAtLogin());
 }
 
 void SettingsView::showStaleDays() {

@@ -40,6 +40,7 @@ private:
     AppModel& m_model;
     QCheckBox* m_backupCompleted = nullptr;
     QCheckBox* m_driveMissing = nullptr;
+    QCheckBox* m_startAtLogin = nullptr;
     QLabel* m_staleDays = nullptr;
     QToolButton* m_staleDaysDown = nullptr;
     QToolButton* m_staleDaysUp = nullptr;

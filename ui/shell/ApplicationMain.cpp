@@ -1,16 +1,20 @@
 #include "ui/shell/ApplicationMain.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QSystemTrayIcon>
 #include <cstdio>
 #include <exception>
 
 #include "app/AppModel.h"
+#include "app/DesktopNotices.h"
+#include "app/FreedesktopNotifier.h"
 #include "ui/dialogs/DialogPrompts.h"
 #include "ui/shell/ApplicationShell.h"
 #include "ui/shell/CommandLine.h"
 #include "ui/shell/InstanceGate.h"
 #include "ui/shell/QuitOnSignals.h"
+#include "ui/shell/TrayBalloonNotifier.h"
 #include "ui/symbols/Symbols.h"
 #include "ui/theme/TMTheme.h"
 
@@ -35,8 +39,8 @@ int runApplication(int argc, char** argv, const MainWindowFactory& makeMainWindo
     }
     QApplication application(argc, argv);
     // The window system's own options are gone now; anything left is a mistake.
-    if (const CommandLineRequest request = readCommandLine(QApplication::arguments());
-        request.action == CommandLineRequest::Action::refuse) {
+    const CommandLineRequest request = readCommandLine(QApplication::arguments());
+    if (request.action == CommandLineRequest::Action::refuse) {
         std::fputs(request.text.toLocal8Bit().constData(), stderr);
         return kExitCodeForBadUsage;
     }
@@ -47,7 +51,11 @@ int runApplication(int argc, char** argv, const MainWindowFactory& makeMainWindo
         Symbols::icon("checkmark.shield.fill", TMTheme::color(ThemeColor::trust)));
 
     InstanceGate gate(InstanceGate::defaultName());
-    if (gate.forwardToRunningInstance())
+    const InstanceGate::Request forwarded = request.runScan ? InstanceGate::Request::runScan
+                                            : request.background
+                                                ? InstanceGate::Request::nothing
+                                                : InstanceGate::Request::showWindow;
+    if (gate.forwardToRunningInstance(forwarded))
         return 0;
     QuitOnSignals quitOnSignals;
 
@@ -65,11 +73,39 @@ int runApplication(int argc, char** argv, const MainWindowFactory& makeMainWindo
 
     ApplicationShell::Options options;
     options.systemTray = QSystemTrayIcon::isSystemTrayAvailable();
+    options.trayAvailable = [] {
+        return QSystemTrayIcon::isSystemTrayAvailable();
+    };
     ApplicationShell shell(
         model, [&] { return makeMainWindow(model); }, options);
-    QObject::connect(&gate, &InstanceGate::reopenRequested, &shell,
-                     &ApplicationShell::showDashboard);
-    shell.start();
+
+    // Reminders go to the desktop's notification service, else to the tray's balloon.
+    TrayBalloonNotifier balloons(shell);
+    FreedesktopNotifier notifier(QDBusConnection::sessionBus(), &balloons);
+    DesktopNotices notices(model, notifier);
+    QObject::connect(&notices, &DesktopNotices::sectionRequested, &shell,
+                     &ApplicationShell::showSection);
+    QObject::connect(&shell, &ApplicationShell::windowClosedToTray, &notices,
+                     &DesktopNotices::windowClosedToTray);
+
+    // A scan already running is left to finish; runScan() does nothing then.
+    const auto runScan = [&] {
+        model.runScan(ScanTrigger::manual);
+    };
+    QObject::connect(&gate, &InstanceGate::requested, &shell, [&](InstanceGate::Request later) {
+        if (later == InstanceGate::Request::nothing)
+            return;
+        shell.showDashboard();
+        if (later == InstanceGate::Request::runScan)
+            runScan();
+    });
+    if (request.background)
+        shell.startInBackground();
+    else
+        shell.start();
+    if (request.runScan)
+        runScan();
+    // Started in the background there is no window yet; the dialogs then use the active one.
     dialogs->setParentWindow(shell.mainWindow());
     return QApplication::exec();
 }

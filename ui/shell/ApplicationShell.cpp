@@ -3,15 +3,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHideEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "ui/RootView.h"
 #include "ui/screens/SettingsView.h"
 #include "ui/shell/MenuBarPopoverView.h"
 #include "ui/shell/QuickActions.h"
@@ -86,10 +89,40 @@ ApplicationShell::ApplicationShell(AppModel& model, WindowFactory makeMainWindow
 ApplicationShell::~ApplicationShell() = default;
 
 void ApplicationShell::start() {
+    setUpTray();
+    showDashboard();
+}
+
+void ApplicationShell::startInBackground() {
+    if (m_options.systemTray) {
+        setUpTray();
+        return;
+    }
+    // Nothing on screen yet and no window to close: the application must not end on its own.
+    QApplication::setQuitOnLastWindowClosed(false);
+    m_trayWait = new QTimer(this);
+    m_trayWait->setInterval(std::min(kTrayPollMilliseconds, m_options.trayWaitMilliseconds));
+    auto waited = std::make_shared<QElapsedTimer>();
+    waited->start();
+    connect(m_trayWait, &QTimer::timeout, this, [this, waited] {
+        const bool trayCame = m_options.trayAvailable();
+        if (!trayCame && waited->elapsed() < m_options.trayWaitMilliseconds)
+            return;
+        m_trayWait->stop();
+        m_options.systemTray = trayCame;
+        if (trayCame)
+            setUpTray();
+        else
+            start();
+    });
+    m_trayWait->start();
+}
+
+void ApplicationShell::setUpTray() {
     // With a tray icon the application outlives its windows; without one, closing the
     // window is the only way the user has to end it.
     QApplication::setQuitOnLastWindowClosed(!m_options.systemTray);
-    if (m_options.systemTray) {
+    if (m_options.systemTray && !m_tray) {
         m_tray = std::make_unique<TrayController>(m_model);
         connect(m_tray.get(), &TrayController::activated, this, &ApplicationShell::togglePopover);
         m_tray->show();
@@ -100,7 +133,6 @@ void ApplicationShell::start() {
                 if (state == Qt::ApplicationActive && !anyWindowVisible())
                     showDashboard();
             });
-    showDashboard();
 }
 
 void ApplicationShell::showDashboard() {
@@ -113,6 +145,23 @@ void ApplicationShell::showDashboard() {
         window->show();
     window->raise();
     window->activateWindow();
+}
+
+void ApplicationShell::showSection(AppSection section) {
+    showDashboard();
+    if (auto* root = m_mainWindow->findChild<RootView*>())
+        root->setSelection(section);
+}
+
+bool ApplicationShell::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_mainWindow.get() && event->type() == QEvent::Close && m_tray) {
+        // Told after the close went through: a close that something refused hid nothing.
+        QTimer::singleShot(0, this, [this] {
+            if (m_mainWindow && !m_mainWindow->isVisible())
+                Q_EMIT windowClosedToTray();
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ApplicationShell::createMainWindow() {
@@ -132,6 +181,7 @@ void ApplicationShell::createMainWindow() {
     QRect frame(QPoint(), kWindowSize);
     frame.moveCenter(screen.center());
     mainWindow->move(frame.topLeft());
+    mainWindow->installEventFilter(this);
     if (!m_options.systemTray)
         installWindowMenu();
 }

@@ -8,7 +8,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/dashboard/AppSection.h"
+
 class QMenu;
+class QTimer;
 
 namespace tallowmere {
 
@@ -57,12 +60,20 @@ public:
     // A click on the tray icon that closed the popover (by clicking outside it) must not
     // open it again at once.
     static constexpr qint64 kReopenGuardMilliseconds = 300;
+    // At login the panel that holds the tray may come up after Tallowmere.
+    static constexpr int kTrayPollMilliseconds = 500;
 
     using WindowFactory = std::function<QWidget*()>;
 
     struct Options {
         // Whether the desktop shows tray icons.
         bool systemTray = false;
+        // Asked again while startInBackground() waits for a tray.
+        std::function<bool()> trayAvailable = [] {
+            return false;
+        };
+        // How long startInBackground() waits for a tray before it shows the window.
+        int trayWaitMilliseconds = 30'000;
     };
 
     ApplicationShell(AppModel& model, WindowFactory makeMainWindow, Options options,
@@ -72,9 +83,15 @@ public:
     // Sets what closing the last window does, puts the icon into the tray and shows the
     // dashboard.
     void start();
+    // As start(), but leaves the window closed: the start at login. Without a tray yet it
+    // waits for one, and shows the window if none comes, so that Tallowmere never runs
+    // where the user cannot see it.
+    void startInBackground();
 
     // Makes the dashboard visible, raised and active, creating it the first time.
     void showDashboard();
+    // Shows the dashboard window with `section` selected.
+    void showSection(AppSection section);
     void showSettings();
     void togglePopover();
     void quit();
@@ -85,7 +102,15 @@ public:
     PopoverWindow* popover() const { return m_popover.get(); }
     QMenu* windowMenu() const { return m_windowMenu; }
 
+Q_SIGNALS:
+    // The user closed the main window and the tray icon keeps the application running.
+    void windowClosedToTray();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void setUpTray();
     void createMainWindow();
     void installWindowMenu();
     void placePopover();
@@ -99,6 +124,7 @@ private:
     std::unique_ptr<TrayController> m_tray;
     std::unique_ptr<PopoverWindow> m_popover;
     QMenu* m_windowMenu = nullptr;
+    QTimer* m_trayWait = nullptr;
 };
 
 }  // namespace tallowmere

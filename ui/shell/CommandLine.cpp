@@ -23,6 +23,16 @@ CommandLineRequest readCommandLine(const QStringList& arguments) {
                                   QStringLiteral("Displays this help."));
     parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption background(
+        QStringLiteral("background"),
+        QStringLiteral("Starts in the system tray without opening the window, as when "
+                       "Tallowmere starts at login."));
+    parser.addOption(background);
+    const QCommandLineOption runScan(
+        QStringLiteral("run-scan"),
+        QStringLiteral("Starts an iCloud Drive safety scan, in the Tallowmere that is already "
+                       "running if there is one."));
+    parser.addOption(runScan);
     const bool understood = parser.parse(arguments);
 
     if (parser.isSet(help)) {
@@ -42,7 +52,10 @@ CommandLineRequest readCommandLine(const QStringList& arguments) {
         return {CommandLineRequest::Action::refuse,
                 QStringLiteral("tallowmere: unexpected argument '%1'\nTry 'tallowmere --help'.\n")
                     .arg(parser.positionalArguments().constFirst())};
-    return {};
+    CommandLineRequest request;
+    request.background = parser.isSet(background);
+    request.runScan = parser.isSet(runScan);
+    return request;
 }
 
 }  // namespace tallowmere

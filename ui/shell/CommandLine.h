@@ -5,10 +5,10 @@
 
 namespace tallowmere {
 
-// What the command line asks of Tallowmere. It has no work to take from a command line:
-// only --help and --version, which print and end; the window system's own options
-// (-platform, -style, ...) are taken out by the application object before the second
-// reading.
+// What the command line asks of Tallowmere: --help and --version, which print and end;
+// --background, the start at login, which leaves the window closed; --run-scan, the desktop
+// entry's "Run Scan". The window system's own options (-platform, -style, ...) are taken
+// out by the application object before the second reading.
 struct CommandLineRequest {
     enum class Action {
         run,    // start the application
@@ -17,6 +17,10 @@ struct CommandLineRequest {
     };
     Action action = Action::run;
     QString text;
+    // With Action::run: start in the tray without showing the window.
+    bool background = false;
+    // With Action::run: start an iCloud Drive safety scan.
+    bool runScan = false;
 };
 
 inline constexpr int kExitCodeForBadUsage = 2;

@@ -7,7 +7,26 @@
 namespace tallowmere {
 namespace {
 
-constexpr char kReopen[] = "reopen\n";
+// One line per request; "reopen" is also what earlier versions sent.
+QByteArray lineOf(InstanceGate::Request request) {
+    switch (request) {
+        case InstanceGate::Request::runScan:
+            return "scan\n";
+        case InstanceGate::Request::nothing:
+            return "background\n";
+        case InstanceGate::Request::showWindow:
+            break;
+    }
+    return "reopen\n";
+}
+
+InstanceGate::Request requestOf(const QByteArray& line) {
+    if (line == "scan")
+        return InstanceGate::Request::runScan;
+    if (line == "background")
+        return InstanceGate::Request::nothing;
+    return InstanceGate::Request::showWindow;
+}
 
 }  // namespace
 
@@ -20,11 +39,11 @@ InstanceGate::InstanceGate(QString name, QObject* parent)
 
 InstanceGate::~InstanceGate() = default;
 
-bool InstanceGate::forwardToRunningInstance(int timeoutMilliseconds) {
+bool InstanceGate::forwardToRunningInstance(Request request, int timeoutMilliseconds) {
     QLocalSocket socket;
     socket.connectToServer(m_name, QIODevice::WriteOnly);
     if (socket.waitForConnected(timeoutMilliseconds)) {
-        socket.write(kReopen);
+        socket.write(lineOf(request));
         const bool sent = socket.waitForBytesWritten(timeoutMilliseconds);
         socket.disconnectFromServer();
         if (sent)
@@ -52,9 +71,8 @@ void InstanceGate::listen() {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                // Any request means the same thing: show the window.
-                socket->readAll();
-                Q_EMIT reopenRequested();
+                while (socket->canReadLine())
+                    Q_EMIT requested(requestOf(socket->readLine().trimmed()));
             });
         }
     });
