@@ -20,6 +20,8 @@ MainWindow::MainWindow(AppModel& model, std::shared_ptr<FileChooser> chooser, QW
     m_toolbar->setIconSize(QSize(18, 18));
     m_toolbar->toggleViewAction()->setVisible(false);
     m_toolbar->addAction(m_root->sidebarToggleAction());
+    // Toolbar buttons take no focus by default; this one must be reachable from the keyboard.
+    m_toolbar->widgetForAction(m_root->sidebarToggleAction())->setFocusPolicy(Qt::TabFocus);
     addToolBar(Qt::TopToolBarArea, m_toolbar);
     setUnifiedTitleAndToolBarOnMac(true);
     setCentralWidget(m_root);

@@ -10,6 +10,8 @@
 #include <QVariantAnimation>
 
 #include "app/AppModel.h"
+#include "ui/accessibility/Accessibility.h"
+#include "ui/components/Text.h"
 #include "ui/navigation/AppSidebarView.h"
 #include "ui/onboarding/OnboardingView.h"
 #include "ui/screens/BackupDestinationView.h"
@@ -72,6 +74,8 @@ RootView::RootView(AppModel& model, std::shared_ptr<FileChooser> chooser, QWidge
                 view = new SettingsView(model);
                 break;
         }
+        // The screen scrolls, and takes the focus for it: a screen reader names it.
+        Accessibility::describe(view, QAccessible::Pane, toQString(entry.display));
         m_views[entry.value] = view;
         m_stack->addWidget(view);
     }

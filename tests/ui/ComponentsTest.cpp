@@ -77,10 +77,12 @@ TEST(TMActivityTimelineTest, ShowsTheFirstSixEventsInTheGivenOrder) {
         EXPECT_EQ(labelText(*rows[i], "eventMessage").toStdString(), event.message);
         EXPECT_EQ(labelText(*rows[i], "eventTime").toStdString(),
                   formatting.dateTime(event.createdAt));
-        const auto* dot = rows[i]->findChild<DotView*>("eventDot");
-        ASSERT_NE(dot, nullptr);
-        EXPECT_EQ(dot->color(), stateColor(event.severity));
-        EXPECT_EQ(dot->size(), QSize(8, 8));
+        // The severity by the state's symbol and its name, not by colour alone.
+        const auto* severity = rows[i]->findChild<SymbolView*>("eventSeverity");
+        ASSERT_NE(severity, nullptr);
+        EXPECT_EQ(severity->symbolName(), statePresentation(event.severity).symbolName);
+        EXPECT_EQ(severity->color(), stateColor(event.severity));
+        EXPECT_EQ(severity->accessibleName().toStdString(), displayName(event.severity));
     }
 }
 

@@ -45,6 +45,7 @@ public:
         return m_autostart / "autostart" / "tallowmere.desktop";
     }
     FakePhotoLibrary& photoLibrary() { return *m_photoLibrary; }
+    FixedClock& clock() { return *m_clock; }
 
     void storeScan(SafetyState overallState);
     void storeDestination(const BackupDestination& destination);

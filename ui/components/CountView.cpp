@@ -1,5 +1,7 @@
 #include "ui/components/CountView.h"
 
+#include "ui/accessibility/Accessibility.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -19,10 +21,13 @@ CountView::CountView(const QString& title, const QString& value, QWidget* parent
     column->setSpacing(2);
     column->addWidget(m_value);
     column->addWidget(m_title);
+    setValue(value);
 }
 
 void CountView::setValue(const QString& value) {
     m_value->setText(value);
+    Accessibility::describe(this, QAccessible::StaticText,
+                            m_title->text() + QStringLiteral(": ") + value);
 }
 
 QString CountView::title() const {

@@ -1,5 +1,7 @@
 #include "ui/components/DetailRow.h"
 
+#include "ui/accessibility/Accessibility.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -8,7 +10,7 @@
 namespace tallowmere {
 
 DetailRow::DetailRow(const QString& title, const QString& value, QWidget* parent)
-    : QWidget(parent), m_value(new QLabel) {
+    : QWidget(parent), m_title(title), m_value(new QLabel) {
     setObjectName(QStringLiteral("detailRow"));
     auto* titleLabel = new QLabel(title);
     titleLabel->setObjectName(QStringLiteral("detailTitle"));
@@ -31,6 +33,7 @@ DetailRow::DetailRow(const QString& title, const QString& value, QWidget* parent
 
 void DetailRow::setValue(const QString& value) {
     m_value->setText(value);
+    Accessibility::describe(this, QAccessible::ListItem, m_title + QStringLiteral(": ") + value);
 }
 
 }  // namespace tallowmere

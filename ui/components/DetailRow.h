@@ -17,6 +17,7 @@ public:
     void setValue(const QString& value);
 
 private:
+    QString m_title;
     QLabel* m_value;
 };
 

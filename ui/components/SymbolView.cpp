@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "ui/accessibility/Accessibility.h"
 #include "ui/symbols/Symbols.h"
 
 namespace tallowmere {
@@ -10,6 +11,9 @@ SymbolView::SymbolView(std::string_view symbolName, const QColor& color, int siz
     : QWidget(parent), m_symbolName(symbolName), m_color(color), m_size(size) {
     setFixedSize(size, size);
     setAttribute(Qt::WA_TranslucentBackground);
+    // A picture; it says something only where its owner gives it a name (most repeat the
+    // text beside them).
+    Accessibility::describe(this, QAccessible::Graphic, {});
 }
 
 void SymbolView::setSymbol(std::string_view symbolName, const QColor& color) {
@@ -27,23 +31,11 @@ void SymbolView::paintEvent(QPaintEvent*) {
     Symbols::paint(painter, rect(), m_symbolName, m_color);
 }
 
-DotView::DotView(const QColor& color, int diameter, QWidget* parent)
-    : QWidget(parent), m_color(color) {
-    setFixedSize(diameter, diameter);
-}
-
-void DotView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_color);
-    painter.drawEllipse(QRectF(rect()));
-}
-
 SymbolTile::SymbolTile(std::string_view symbolName, const QColor& color, int side, int symbolSize,
                        QWidget* parent)
     : QWidget(parent), m_symbolName(symbolName), m_color(color), m_symbolSize(symbolSize) {
     setFixedSize(side, side);
+    Accessibility::describe(this, QAccessible::Graphic, {});
 }
 
 void SymbolTile::paintEvent(QPaintEvent*) {

@@ -30,22 +30,6 @@ private:
     int m_size;
 };
 
-// A filled circle `diameter` pixels across; the activity timeline marks each entry's
-// severity with one.
-class DotView : public QWidget {
-    Q_OBJECT
-public:
-    DotView(const QColor& color, int diameter, QWidget* parent = nullptr);
-
-    QColor color() const { return m_color; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_color;
-};
-
 // A symbol centred on a rounded square tinted with its colour, as action cards show it.
 class SymbolTile : public QWidget {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/SymbolView.h"
 #include "ui/components/TMButton.h"
 #include "ui/theme/TMTheme.h"
@@ -49,6 +50,9 @@ TMActionCard::TMActionCard(std::string_view systemImage, const QString& title,
     row->addLayout(texts, 1);
     row->addWidget(m_button, 0, Qt::AlignVCenter);
     contentLayout()->addLayout(row);
+    Accessibility::describe(this, QAccessible::Grouping, title, detail);
+    // The button's caption alone ("Review") would not say what it does.
+    m_button->setAccessibleDescription(title);
 }
 
 }  // namespace tallowmere

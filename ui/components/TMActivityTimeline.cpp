@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/platform/Formatting.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/Divider.h"
 #include "ui/components/SymbolView.h"
 #include "ui/components/TMBadge.h"
@@ -72,8 +73,11 @@ QWidget* TMActivityTimeline::makeRow(const ActivityEvent& event) const {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("timelineRow"));
 
-    auto* dot = new DotView(stateColor(event.severity, palette()), kDotDiameter);
-    dot->setObjectName(QStringLiteral("eventDot"));
+    auto* severity = new SymbolView(statePresentation(event.severity).symbolName,
+                                    stateColor(event.severity, palette()), kSeveritySymbolSize);
+    severity->setObjectName(QStringLiteral("eventSeverity"));
+    severity->setToolTip(toQString(displayName(event.severity)));
+    severity->setAccessibleName(severity->toolTip());
     auto* title = new QLabel(toQString(event.title));
     title->setObjectName(QStringLiteral("eventTitle"));
     TMTheme::styleLabel(title, TextStyle::headline, ThemeColor::label);
@@ -95,17 +99,21 @@ QWidget* TMActivityTimeline::makeRow(const ActivityEvent& event) const {
     texts->addLayout(titleRow);
     texts->addWidget(message);
 
-    // The dot sits on the middle of the title's first line.
-    auto* dotColumn = new QVBoxLayout;
-    dotColumn->setContentsMargins(0, (title->fontMetrics().height() - kDotDiameter) / 2, 0, 0);
-    dotColumn->addWidget(dot);
-    dotColumn->addStretch(1);
+    // The symbol sits on the middle of the title's first line.
+    auto* severityColumn = new QVBoxLayout;
+    severityColumn->setContentsMargins(0, (title->fontMetrics().height() - kSeveritySymbolSize) / 2,
+                                       0, 0);
+    severityColumn->addWidget(severity);
+    severityColumn->addStretch(1);
 
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addLayout(dotColumn);
+    layout->addLayout(severityColumn);
     layout->addLayout(texts, 1);
+    Accessibility::describe(row, QAccessible::ListItem, title->text(),
+                            severity->toolTip() + QStringLiteral(". ") + message->text() +
+                                QStringLiteral(" ") + time->text());
     return row;
 }
 

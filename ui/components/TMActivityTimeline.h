@@ -20,7 +20,8 @@ class TMActivityTimeline : public TMPanel {
     Q_OBJECT
 public:
     static constexpr std::size_t kVisibleEvents = 6;
-    static constexpr int kDotDiameter = 8;
+    // The severity's state symbol: its shape, not only its colour, tells the severity.
+    static constexpr int kSeveritySymbolSize = 12;
 
     explicit TMActivityTimeline(const Formatting& formatting, QWidget* parent = nullptr);
     TMActivityTimeline(const std::vector<ActivityEvent>& events, const Formatting& formatting,

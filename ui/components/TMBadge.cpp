@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/SymbolView.h"
 #include "ui/components/Text.h"
 #include "ui/theme/StatePresentation.h"
@@ -36,6 +37,7 @@ void TMBadge::setContent(const QString& text, std::optional<std::string_view> sy
     m_text->setFont(font);
     m_symbol->setVisible(systemImage.has_value());
     m_symbol->setSymbol(systemImage.value_or(std::string_view{}), color);
+    Accessibility::describe(this, QAccessible::StaticText, text);
     update();
 }
 
@@ -70,6 +72,7 @@ void StatusPill::setState(SafetyState state) {
     QFont font = m_text->font();
     font.setWeight(QFont::DemiBold);
     m_text->setFont(font);
+    Accessibility::describe(this, QAccessible::StaticText, m_text->text());
 }
 
 }  // namespace tallowmere

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/SymbolView.h"
 #include "ui/theme/StatePresentation.h"
 #include "ui/theme/TMTheme.h"
@@ -56,6 +57,9 @@ void TMStatusModule::setContent(const QString& title, const QString& value, cons
     TMTheme::styleLabel(m_value, TextStyle::title, ThemeColor::label);
     m_detail->setText(detail);
     TMTheme::styleLabel(m_detail, TextStyle::callout, ThemeColor::secondaryLabel);
+    // The state is in the value's words; the colour only repeats it.
+    Accessibility::describe(this, QAccessible::Grouping, title + QStringLiteral(": ") + value,
+                            detail);
 }
 
 MetricView::MetricView(const QString& title, const QString& value, const QString& detail,
@@ -76,12 +80,15 @@ MetricView::MetricView(const QString& title, const QString& value, const QString
     contentLayout()->addStretch(1);
     TMTheme::styleLabel(m_value, TextStyle::title, ThemeColor::label);
     TMTheme::styleLabel(m_detail, TextStyle::callout, ThemeColor::secondaryLabel);
+    m_title = title;
     setValue(value, detail);
 }
 
 void MetricView::setValue(const QString& value, const QString& detail) {
     m_value->setText(value);
     m_detail->setText(detail);
+    Accessibility::describe(this, QAccessible::Grouping, m_title + QStringLiteral(": ") + value,
+                            detail);
 }
 
 }  // namespace tallowmere

@@ -40,6 +40,7 @@ public:
     void setValue(const QString& value, const QString& detail);
 
 private:
+    QString m_title;
     QLabel* m_value;
     QLabel* m_detail;
 };

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/TMBadge.h"
 #include "ui/components/Text.h"
 #include "ui/navigation/SidebarGroups.h"
@@ -35,6 +36,8 @@ SidebarRow::SidebarRow(AppSection section, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    // One stop for Tab, as the rows are one choice; the arrow keys move between them.
+    Accessibility::describe(this, QAccessible::PageTab, text());
 }
 
 QSize SidebarRow::sizeHint() const {
@@ -126,6 +129,10 @@ void AppSidebarView::setSelection(AppSection section) {
     m_selection = section;
     if (SidebarRow* selected = row(section))
         selected->setChecked(true);
+    // Tab stops at the chosen section, as in any group of choices; the arrow keys reach the
+    // others. (Qt itself moves the stop to the row that last had the focus.)
+    for (const auto& [rowSection, sidebarRow] : m_rows)
+        sidebarRow->setFocusPolicy(rowSection == section ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void AppSidebarView::paintEvent(QPaintEvent*) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/AppModel.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/SymbolLabel.h"
 #include "ui/components/SymbolView.h"
 #include "ui/components/TMButton.h"
@@ -20,10 +21,18 @@ StepCapsules::StepCapsules(int count, QWidget* parent) : QWidget(parent), m_coun
     setObjectName(QStringLiteral("stepCapsules"));
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Accessibility::describe(this, QAccessible::ProgressBar, QStringLiteral("Onboarding progress"));
+    setCurrent(0);
 }
 
 void StepCapsules::setCurrent(int step) {
     m_current = step;
+    const std::vector<std::string>& names = onboardingStepNames();
+    QString text = QStringLiteral("Step %1 of %2").arg(step + 1).arg(m_count);
+    if (step >= 0 && static_cast<std::size_t>(step) < names.size())
+        text += QStringLiteral(": ") + toQString(names[static_cast<std::size_t>(step)]);
+    Accessibility::setValue(this, step + 1, 1, m_count, text);
+    setToolTip(text);
     update();
 }
 
@@ -37,12 +46,17 @@ void StepCapsules::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
     const double width = (this->width() - kSpacing * (m_count - 1)) / double(m_count);
     for (int i = 0; i < m_count; ++i) {
-        painter.setBrush(capsuleColor(i));
-        const QRectF capsule(i * (width + kSpacing), 0, width, kHeight);
-        painter.drawRoundedRect(capsule, kHeight / 2.0, kHeight / 2.0);
+        // Steps still to come are drawn hollow, so that the fill, not only the colour, tells
+        // how far the user is.
+        const bool done = i <= m_current;
+        painter.setPen(done ? QPen(Qt::NoPen) : QPen(capsuleColor(i), 1.0));
+        painter.setBrush(done ? QBrush(capsuleColor(i)) : QBrush(Qt::NoBrush));
+        const QRectF capsule =
+            done ? QRectF(i * (width + kSpacing), 0, width, kHeight)
+                 : QRectF(i * (width + kSpacing), 0, width, kHeight).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.drawRoundedRect(capsule, capsule.height() / 2.0, capsule.height() / 2.0);
     }
 }
 

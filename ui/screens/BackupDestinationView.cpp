@@ -8,6 +8,7 @@
 #include "app/AppModel.h"
 #include "core/platform/Formatting.h"
 #include "core/secondcopy/LocalBackupDestinationPolicy.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/CountView.h"
 #include "ui/components/Divider.h"
 #include "ui/components/ElidedLabel.h"
@@ -66,6 +67,9 @@ QWidget* manifestRow(const BackupManifestItem& item, const QPalette& palette) {
     texts->addWidget(makeLabel(toQString(item.message), "itemMessage", TextStyle::callout,
                                ThemeColor::secondaryLabel));
     layout->addLayout(texts, 1);
+    Accessibility::describe(row, QAccessible::ListItem,
+                            path->text() + QStringLiteral(": ") + status->text(),
+                            toQString(item.message));
     return row;
 }
 

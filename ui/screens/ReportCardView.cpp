@@ -1,14 +1,13 @@
 #include "ui/screens/ReportCardView.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include "core/platform/Formatting.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/DetailRow.h"
+#include "ui/components/DisclosureButton.h"
 #include "ui/components/Divider.h"
 #include "ui/components/SymbolView.h"
 #include "ui/components/TMBadge.h"
@@ -50,13 +49,14 @@ ReportCardView::ReportCardView(LocalReportCard card, std::function<void()> expor
     m_content->setVisible(false);
 }
 
-QWidget* ReportCardView::makeLabelRow(const Formatting& formatting) {
-    auto* rowWidget = new QWidget;
+DisclosureButton* ReportCardView::makeLabelRow(const Formatting& formatting) {
+    auto* rowWidget = new DisclosureButton;
     rowWidget->setObjectName(QStringLiteral("reportCardToggle"));
-    rowWidget->setCursor(Qt::PointingHandCursor);
-    rowWidget->setFocusPolicy(Qt::StrongFocus);
-    rowWidget->setAccessibleName(toQString(m_card.title));
-    rowWidget->installEventFilter(this);
+    Accessibility::describe(rowWidget, QAccessible::Button, toQString(m_card.title),
+                            toQString(label(m_card.kind)) + QStringLiteral(". ") +
+                                toQString(m_card.summary) + QStringLiteral(" ") +
+                                toQString(displayName(m_card.status)));
+    connect(rowWidget, &QAbstractButton::clicked, this, [this] { setExpanded(!m_expanded); });
     auto* row = new QHBoxLayout(rowWidget);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
@@ -143,29 +143,9 @@ void ReportCardView::setExpanded(bool expanded) {
         return;
     m_expanded = expanded;
     m_content->setVisible(expanded);
+    m_labelRow->setExpanded(expanded);
     m_chevron->setSymbol(expanded ? "chevron.down" : "chevron.right", m_chevron->color());
     Q_EMIT expandedChanged(expanded);
-}
-
-bool ReportCardView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_labelRow && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-            setExpanded(!m_expanded);
-            return true;
-        }
-    }
-    if (watched == m_labelRow && event->type() == QEvent::MouseButtonPress)
-        return true;  // the release toggles
-    if (watched == m_labelRow && event->type() == QEvent::MouseButtonRelease) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton &&
-            m_labelRow->rect().contains(mouse->position().toPoint())) {
-            setExpanded(!m_expanded);
-            return true;
-        }
-    }
-    return TMPanel::eventFilter(watched, event);
 }
 
 }  // namespace tallowmere

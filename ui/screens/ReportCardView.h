@@ -9,11 +9,13 @@ class QLabel;
 
 namespace tallowmere {
 
+class DisclosureButton;
 class Formatting;
 class SymbolView;
 
 // One report card as a collapsible group. The label row (kind symbol, title, kind label,
-// date, summary, status pill) is always shown; clicking it shows or hides the details,
+// date, summary, status pill) is always shown; clicking it (or Space, Return or Enter on
+// it) shows or hides the details,
 // the next step, the privacy note and the export button, which calls `exportAction`.
 // Starts collapsed. `formatting` must outlive the widget.
 class ReportCardView : public TMPanel {
@@ -30,17 +32,14 @@ public:
 Q_SIGNALS:
     void expandedChanged(bool expanded);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    QWidget* makeLabelRow(const Formatting& formatting);
+    DisclosureButton* makeLabelRow(const Formatting& formatting);
     QWidget* makeContent();
 
     LocalReportCard m_card;
     std::function<void()> m_exportAction;
     bool m_expanded = false;
-    QWidget* m_labelRow;
+    DisclosureButton* m_labelRow;
     SymbolView* m_chevron = nullptr;
     QWidget* m_content;
 };

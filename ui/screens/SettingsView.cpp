@@ -109,8 +109,12 @@ QWidget* SettingsView::makeRemindersPanel() {
     m_staleDays->setObjectName(QStringLiteral("staleDaysLabel"));
     m_staleDaysDown = stepButton(QStringLiteral("\u2212"), "staleDaysDown");
     m_staleDaysUp = stepButton(QStringLiteral("+"), "staleDaysUp");
-    m_staleDaysDown->setToolTip(QStringLiteral("Fewer days"));
-    m_staleDaysUp->setToolTip(QStringLiteral("More days"));
+    // The signs alone say nothing to a screen reader.
+    for (QToolButton* step : {m_staleDaysDown, m_staleDaysUp}) {
+        step->setToolTip(step == m_staleDaysDown ? QStringLiteral("Fewer days")
+                                                 : QStringLiteral("More days"));
+        step->setAccessibleName(step->toolTip());
+    }
     // A stored value outside the range (written by another tool) comes back into it on
     // the first step.
     connect(m_staleDaysDown, &QToolButton::clicked, this, [this] {

@@ -7,6 +7,7 @@
 
 #include "app/AppModel.h"
 #include "core/platform/Formatting.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/CountView.h"
 #include "ui/components/Divider.h"
 #include "ui/components/ElidedLabel.h"
@@ -51,6 +52,9 @@ QWidget* findingRow(const VerificationItemResult& result, const QPalette& palett
         makeLabel(status, "findingStatus", TextStyle::caption, ThemeColor::label, false);
     TMTheme::styleLabel(statusLabel, TextStyle::caption, color);
     layout->addWidget(statusLabel, 0, Qt::AlignTop | Qt::AlignRight);
+    Accessibility::describe(row, QAccessible::ListItem,
+                            path->text() + QStringLiteral(": ") + status,
+                            result.failureReason ? toQString(*result.failureReason) : QString());
     return row;
 }
 

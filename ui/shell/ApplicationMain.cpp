@@ -9,6 +9,7 @@
 #include "app/AppModel.h"
 #include "app/DesktopNotices.h"
 #include "app/FreedesktopNotifier.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/dialogs/DialogPrompts.h"
 #include "ui/shell/ApplicationShell.h"
 #include "ui/shell/CommandLine.h"
@@ -47,6 +48,7 @@ int runApplication(int argc, char** argv, const MainWindowFactory& makeMainWindo
     QApplication::setApplicationName(QStringLiteral("Tallowmere"));
     QApplication::setOrganizationName(QStringLiteral("Tallowmere"));
     QApplication::setDesktopFileName(QStringLiteral("tallowmere"));
+    Accessibility::install();
     QApplication::setWindowIcon(
         Symbols::icon("checkmark.shield.fill", TMTheme::color(ThemeColor::trust)));
 

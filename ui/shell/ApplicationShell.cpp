@@ -15,6 +15,7 @@
 
 #include "app/AppModel.h"
 #include "ui/RootView.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/screens/SettingsView.h"
 #include "ui/shell/MenuBarPopoverView.h"
 #include "ui/shell/QuickActions.h"
@@ -228,7 +229,9 @@ void ApplicationShell::showSettings() {
         m_settingsWindow->setFixedSize(kSettingsSize);
         auto* layout = new QVBoxLayout(m_settingsWindow.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SettingsView(m_model));
+        auto* view = new SettingsView(m_model);
+        Accessibility::describe(view, QAccessible::Pane, QStringLiteral("Settings"));
+        layout->addWidget(view);
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();

@@ -6,6 +6,7 @@
 
 #include "app/AppModel.h"
 #include "core/platform/Formatting.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/Divider.h"
 #include "ui/components/SymbolView.h"
 #include "ui/components/TMButton.h"
@@ -47,6 +48,9 @@ PopoverRow::PopoverRow(const QString& title, QWidget* parent)
 void PopoverRow::setValue(const QString& value) {
     m_value = value;
     m_valueLabel->setToolTip(value);
+    // The whole value, even where the row had to cut it.
+    Accessibility::describe(this, QAccessible::StaticText,
+                            m_title->text() + QStringLiteral(": ") + value);
     fit();
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/dashboard/DashboardHeadline.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/AdaptiveGridLayout.h"
 #include "ui/components/Divider.h"
 #include "ui/components/SymbolView.h"
@@ -104,6 +105,7 @@ ScoreRing::ScoreRing(QWidget* parent)
     column->addWidget(m_percent);
     column->addWidget(caption);
     column->addStretch(1);
+    Accessibility::describe(this, QAccessible::ProgressBar, QStringLiteral("Protection score"));
 }
 
 void ScoreRing::setScore(std::int64_t score, const QColor& color) {
@@ -111,6 +113,7 @@ void ScoreRing::setScore(std::int64_t score, const QColor& color) {
     m_fraction = static_cast<double>(shown) / 100.0;
     m_color = color;
     m_percent->setText(QString::number(score) + QLatin1Char('%'));
+    Accessibility::setValue(this, static_cast<int>(shown), 0, 100, m_percent->text());
     update();
 }
 
@@ -186,6 +189,11 @@ void ScoreBreakdownPanel::setContent(std::int64_t score, SafetyState state,
         layout->addWidget(symbol, 0, Qt::AlignTop);
         layout->addLayout(texts, 1);
         layout->addWidget(value, 0, Qt::AlignTop);
+        symbol->setAccessibleName(toQString(displayName(item.state)));
+        Accessibility::describe(
+            row, QAccessible::ListItem,
+            toQString(item.title) + QStringLiteral(": ") + value->text(),
+            symbol->accessibleName() + QStringLiteral(". ") + toQString(item.detail));
         m_rows->addWidget(row);
     }
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
+#include "ui/accessibility/Accessibility.h"
 #include "ui/components/AdaptiveGridLayout.h"
 #include "ui/components/Divider.h"
 #include "ui/components/ElidedLabel.h"
@@ -38,6 +39,7 @@ QWidget* progressCount(const QString& title, QLabel*& value) {
     column->addWidget(value);
     column->addWidget(ScreenParts::label(title, "progressCountLabel", TextStyle::caption,
                                          ThemeColor::secondaryLabel, false));
+    Accessibility::describe(cell, QAccessible::Grouping, title);
     return cell;
 }
 
@@ -262,6 +264,7 @@ void ICloudDriveSafetyView::showScanRoots(
         remove->setObjectName(QStringLiteral("removeRootButton"));
         remove->setToolTip(QStringLiteral("Remove from Tallowmere scan list"));
         remove->setAccessibleName(QStringLiteral("Remove from Tallowmere scan list"));
+        remove->setAccessibleDescription(toQString(entry.name));
         const ICloudScanRoot root = entry.root;
         connect(remove, &QPushButton::clicked, this,
                 [this, root] { m_model.removeScanRoot(root); });
@@ -273,6 +276,9 @@ void ICloudDriveSafetyView::showScanRoots(
         layout->addLayout(texts, 1);
         layout->addWidget(detail, 0, Qt::AlignVCenter);
         layout->addWidget(remove, 0, Qt::AlignVCenter);
+        Accessibility::describe(
+            row, QAccessible::ListItem, toQString(entry.name),
+            toQString(entry.detail) + QStringLiteral(". ") + toQString(entry.root.path));
         m_rootRows->addWidget(row);
     }
 }

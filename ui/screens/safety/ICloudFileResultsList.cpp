@@ -56,6 +56,12 @@ QVariant ICloudFileResultsModel::data(const QModelIndex& index, int role) const 
             return toQString(displayName(result.state));
         case StateRole:
             return static_cast<int>(caseIndex(result.state));
+        // What a screen reader says of a row: all it shows, the state in words.
+        case Qt::AccessibleTextRole:
+            return toQString(result.displayName) + QStringLiteral(": ") +
+                   toQString(displayName(result.state));
+        case Qt::AccessibleDescriptionRole:
+            return toQString(result.reason) + QStringLiteral(" ") + toQString(result.path);
         default:
             return {};
     }
