@@ -14,6 +14,7 @@
 #include "core/platform/Clock.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Formatting.h"
+#include "core/platform/SyncFolders.h"
 #include "persistence/TallowmereDatabase.h"
 
 namespace tallowmere {
@@ -27,6 +28,8 @@ struct AppEnvironment {
     // temporary storage. Empty: the Application Support database of `fileSystem`.
     std::function<std::shared_ptr<TallowmereDatabase>()> openStore;
     std::shared_ptr<FileSystem> fileSystem;
+    // The sync clients' folders, found again at every refresh. Null: none.
+    std::shared_ptr<const SyncFolderSource> syncFolders;
     // Finds folders the user picked again (scan folders, the backup destination).
     std::shared_ptr<Bookmarks> bookmarks;
     // Holds a reference to `fileSystem`, which the environment keeps alive with it.
@@ -45,7 +48,8 @@ struct AppEnvironment {
     // has no such framework; update checks then open the download page.
     std::function<std::unique_ptr<SelfUpdater>(const UpdateConfiguration&)> makeSelfUpdater;
 
-    // The Linux file system, bookmarks and picture-folder library, the system clock, the
+    // The Linux file system reading the sync clients' traces, their folders, bookmarks and
+    // picture-folder library, the system clock, the
     // user's locale, xdg-open, the process environment, the compiled-in bundle values and
     // the Application Support database. `prompts` stays null until the user interface
     // provides its dialogs.

@@ -8,8 +8,11 @@ namespace tallowmere {
 
 void AppModel::refreshFromStore() {
     try {
+        const std::vector<SyncFolder> syncFolders = m_environment.syncFolders
+                                                        ? m_environment.syncFolders->syncFolders()
+                                                        : std::vector<SyncFolder>();
         m_iCloudScanRepository->upsertDetectedRoots(ICloudScanRootDetector::detectDefaultRoots(
-            *m_environment.fileSystem, *m_environment.clock));
+            *m_environment.fileSystem, *m_environment.clock, syncFolders));
         publish(m_iCloudScanRoots, m_iCloudScanRepository->fetchRoots(false),
                 &AppModel::iCloudScanRootsChanged);
         publish(m_iCloudSummary, m_iCloudScanRepository->fetchLatestSummary(),
