@@ -257,7 +257,9 @@ void runSyncFolderScanBench() {
         ICloudScanRootDetector::detectDefaultRoots(fileSystem, clock, catalog->syncFolders());
     if (roots.size() != 2)
         throw std::runtime_error("the sync folders were not found");
-    ICloudDriveScanner scanner(fileSystem);
+    // The tree is exactly the 50,000 entries the application scans at most; the clients' own
+    // three files (.stfolder, .stignore, the journal) come on top.
+    ICloudDriveScanner scanner(fileSystem, ICloudScanLimits{.maxEntries = 50'003, .maxDepth = 64});
     const std::vector<std::string> find = {"find", syncthing, nextcloud, "-printf", "%s %T@ %y\\n"};
 
     auto scanOnce = [&] {
@@ -267,7 +269,12 @@ void runSyncFolderScanBench() {
             result.iCloudSummary->localCurrentCount != kFiles ||
             result.iCloudSummary->excludedCount != 3 ||
             result.iCloudFileResults.size() != static_cast<std::size_t>(kFiles) + 3) {
-            throw std::runtime_error("the scan did not read the sync folders' evidence");
+            const ICloudDriveScanSummary& s = *result.iCloudSummary;
+            throw std::runtime_error("the scan did not read the sync folders' evidence: " +
+                                     std::to_string(s.scannedItemCount) + " rows, " +
+                                     std::to_string(s.localCurrentCount) + " current, " +
+                                     std::to_string(s.excludedCount) + " excluded, " +
+                                     std::to_string(s.waitingToUploadCount) + " waiting to upload");
         }
     };
 

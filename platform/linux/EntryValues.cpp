@@ -98,17 +98,19 @@ ResourceValues EntryValues::make(int folderFd, const std::string& nameInFolder,
     const dev_t device = makedev(record.stx_dev_major, record.stx_dev_minor);
     const Device& kind = deviceOf(device, folderFd, nameInFolder);
     std::string canonicalPath;
-    if (!m_canonicalRoot.empty() && (!m_scope.empty() || kind.bridgeMountPoint)) {
+    const bool needed = !m_canonicalRoot.empty() && (!m_scope.empty() || kind.bridgeMountPoint);
+    // Mostly the root has no link on its way, and the entry's path is already canonical.
+    if (needed && m_canonicalRoot != m_rootPath) {
         // The entry's path is the root's joined with the names below it.
         const std::string below =
             m_rootPath == "/" ? path : path.substr(std::min(path.size(), m_rootPath.size()));
         canonicalPath =
             (m_canonicalRoot == "/" && !below.empty() ? std::string() : m_canonicalRoot) + below;
     }
-    ResourceValues values =
-        resourceValuesFrom(record, std::move(name), kindAt(kind, canonicalPath));
+    const std::string& canonical = needed && m_canonicalRoot == m_rootPath ? path : canonicalPath;
+    ResourceValues values = resourceValuesFrom(record, std::move(name), kindAt(kind, canonical));
     if (!m_scope.empty())
-        m_scope.apply(canonicalPath, values);
+        m_scope.apply(canonical, values);
     return values;
 }
 

@@ -64,9 +64,39 @@ GlobPattern::GlobPattern(std::string_view pattern, bool caseSensitive)
             token.literal = lowered(token.literal);
         m_tokens.push_back(std::move(token));
     }
+    for (const Token& token : m_tokens) {
+        if (token.kind == Kind::anyRun || token.kind == Kind::anyRunAcrossFolders) {
+            m_hasRun = true;
+        } else {
+            ++m_minLength;
+        }
+        if (token.kind == Kind::anyRunAcrossFolders ||
+            (token.kind == Kind::literal && token.literal == '/'))
+            m_oneNameOnly = false;
+    }
+    std::size_t front = 0;
+    while (front < m_tokens.size() && m_tokens[front].kind == Kind::literal)
+        m_prefix += m_tokens[front++].literal;
+    std::size_t back = m_tokens.size();
+    while (back > front && m_tokens[back - 1].kind == Kind::literal) --back;
+    for (std::size_t i = back; i < m_tokens.size(); ++i) m_suffix += m_tokens[i].literal;
 }
 
 bool GlobPattern::matches(std::string_view text) const {
+    if (text.size() < m_minLength || (!m_hasRun && text.size() != m_minLength))
+        return false;
+    const auto same = [this](std::string_view part, const std::string& literal) {
+        for (std::size_t i = 0; i < literal.size(); ++i) {
+            const char c = m_caseSensitive ? part[i] : lowered(part[i]);
+            if (c != literal[i])
+                return false;
+        }
+        return true;
+    };
+    if (!same(text.substr(0, m_prefix.size()), m_prefix) ||
+        !same(text.substr(text.size() - m_suffix.size()), m_suffix)) {
+        return false;
+    }
     return matchFrom(0, text);
 }
 

@@ -20,6 +20,9 @@ public:
     // True when the whole of `text` matches.
     bool matches(std::string_view text) const;
 
+    // True when no match can hold a "/" (no "/" in the pattern and no "**").
+    bool matchesOneNameOnly() const { return m_oneNameOnly; }
+
 private:
     enum class Kind { literal, anyOne, anyRun, anyRunAcrossFolders, set };
     struct Token {
@@ -36,6 +39,14 @@ private:
     // Constant after construction.
     std::vector<Token> m_tokens;
     bool m_caseSensitive = true;
+    // The literal characters every match begins and ends with (lowered without case
+    // sensitivity): most names fail on these at once, before any backtracking.
+    std::string m_prefix;
+    std::string m_suffix;
+    // Lengths of the shortest and the longest text that can match; no longest with a run.
+    std::size_t m_minLength = 0;
+    bool m_hasRun = false;
+    bool m_oneNameOnly = true;
 };
 
 }  // namespace tallowmere::linux_fs

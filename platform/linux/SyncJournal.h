@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace tallowmere::linux_fs {
 
@@ -38,17 +37,27 @@ public:
     // has none.
     const Row* find(std::string_view relativePath) const;
 
-    std::size_t size() const { return m_rows.size(); }
+    std::size_t size() const { return m_entries.size(); }
 
 private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>()(text);
-        }
+    // The rows sit in one flat table with their paths in one block of text, found through
+    // an open-addressed index: a journal of tens of thousands of rows is read and looked up
+    // without an allocation per row.
+    struct Entry {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        Row row;
     };
 
-    std::unordered_map<std::string, Row, Hash, std::equal_to<>> m_rows;
+    std::string_view pathOf(const Entry& entry) const {
+        return std::string_view(m_paths).substr(entry.offset, entry.length);
+    }
+    void buildIndex();
+
+    std::string m_paths;
+    std::vector<Entry> m_entries;
+    // Entry index + 1 per slot; 0 for an empty slot. A power of two in size.
+    std::vector<std::uint32_t> m_slots;
 };
 
 }  // namespace tallowmere::linux_fs

@@ -95,7 +95,16 @@ SyncthingIgnore SyncthingIgnore::parse(std::string_view text) {
 }
 
 bool SyncthingIgnore::isIgnored(std::string_view relativePath) const {
+    const std::size_t lastSlash = relativePath.rfind('/');
+    const std::string_view name =
+        lastSlash == std::string_view::npos ? relativePath : relativePath.substr(lastSlash + 1);
     for (const Rule& rule : m_rules) {
+        // A pattern that cannot match across folders can only match the name itself.
+        if (!rule.anchored && rule.pattern.matchesOneNameOnly()) {
+            if (rule.pattern.matches(name))
+                return rule.ignores;
+            continue;
+        }
         bool matched = rule.pattern.matches(relativePath);
         if (!matched && !rule.anchored) {
             for (std::size_t slash = relativePath.find('/'); slash != std::string_view::npos;

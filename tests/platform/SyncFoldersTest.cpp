@@ -697,6 +697,25 @@ TEST(SyncJournalTest, ALogLeftByAStoppedClientIsReadAndLeftAsItWas) {
     EXPECT_EQ(read->find("missing"), nullptr);
     EXPECT_EQ(FileTreeSnapshot::of(temp.path()), before);
 
+    // Closed cleanly, a journal in WAL mode has no log: reading it must not make one.
+    const fs::path closed = temp / "closed.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(closed.c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, kJournalSchema, nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "INSERT INTO metadata(phash, path, modtime, type, filesize)"
+                     " VALUES(1, 'c.txt', 1700000000, 0, 3);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const FileTreeSnapshot beforeClosed = FileTreeSnapshot::of(temp.path());
+    const auto closedRows = linux_fs::SyncJournal::read(closed.string());
+    ASSERT_TRUE(closedRows);
+    EXPECT_NE(closedRows->find("c.txt"), nullptr);
+    EXPECT_EQ(FileTreeSnapshot::of(temp.path()), beforeClosed);
+
     // A journal that is not one gives no evidence.
     writeFile(temp / "broken.db", "not a database at all");
     EXPECT_FALSE(linux_fs::SyncJournal::read((temp / "broken.db").string()));
