@@ -19,7 +19,22 @@ std::string counted(std::int64_t count, const char* rest) {
     return std::to_string(count) + rest;
 }
 
-FindingText iCloudDriveFinding(bool hasSelectedRoots, const ICloudDriveScanSummary& summary) {
+// " Scanned only in part: Desktop. Not scanned: Documents, Pictures."
+std::string unscannedText(const UnscannedRoots& unscanned) {
+    std::string text;
+    if (unscanned.partlyScanned)
+        text += " Scanned only in part: " + *unscanned.partlyScanned + ".";
+    if (!unscanned.notScanned.empty()) {
+        text += " Not scanned: ";
+        for (std::size_t i = 0; i < unscanned.notScanned.size(); ++i)
+            text += (i > 0 ? ", " : "") + unscanned.notScanned[i];
+        text += ".";
+    }
+    return text;
+}
+
+FindingText iCloudDriveFinding(bool hasSelectedRoots, const ICloudDriveScanSummary& summary,
+                               const UnscannedRoots& unscanned) {
     using S = SafetyState;
     using C = ConfidenceLevel;
     if (!hasSelectedRoots) {
@@ -42,7 +57,8 @@ FindingText iCloudDriveFinding(bool hasSelectedRoots, const ICloudDriveScanSumma
         return {S::needsAttention,
                 C::likely,
                 "Scan limit reached",
-                "Tallowmere reached its read-only safety limit before scanning every item.",
+                "Tallowmere reached its read-only safety limit before scanning every item." +
+                    unscannedText(unscanned),
                 "Scan a smaller folder or raise the limit in a later advanced setting.",
                 76};
     }
@@ -114,7 +130,8 @@ SafetyFinding finding(const Uuid& scanRunID, Date createdAt, SafetyDomain domain
 
 std::vector<SafetyFinding> makeFindings(const Uuid& scanRunID, Date createdAt,
                                         bool hasSelectedRoots,
-                                        const ICloudDriveScanSummary& summary) {
+                                        const ICloudDriveScanSummary& summary,
+                                        const UnscannedRoots& unscanned) {
     std::vector<SafetyFinding> findings;
     findings.push_back(finding(scanRunID, createdAt, SafetyDomain::photos,
                                {SafetyState::unknown, ConfidenceLevel::unknown,
@@ -128,7 +145,7 @@ std::vector<SafetyFinding> makeFindings(const Uuid& scanRunID, Date createdAt,
                  "Your first copied second copy has not been created yet.",
                  "Choose a backup destination and prepare a first backup.", 80}));
     findings.push_back(finding(scanRunID, createdAt, SafetyDomain::iCloudDrive,
-                               iCloudDriveFinding(hasSelectedRoots, summary)));
+                               iCloudDriveFinding(hasSelectedRoots, summary, unscanned)));
     return findings;
 }
 
