@@ -1,35 +1,21 @@
 #include "core/dashboard/SecondCopyFinding.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "core/platform/EnumSentence.h"
+#include "core/safety/FindingText.h"
 
 namespace tallowmere::SecondCopyFinding {
 namespace {
 
 constexpr double kSecondsPerDay = 86'400;
 
-struct FindingText {
-    SafetyState state;
-    ConfidenceLevel confidence;
-    std::string title;
-    std::string message;
-    std::string recommendedAction;
-    std::int64_t severity;
-};
-
 using S = SafetyState;
 using C = ConfidenceLevel;
 
 bool hasCompletedCopy(BackupJobStatus status) {
     return status == BackupJobStatus::completed || status == BackupJobStatus::completedWithSkipped;
-}
-
-std::string lowercased(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
 }
 
 FindingText outOfDate(int staleAfterDays) {
@@ -77,7 +63,7 @@ FindingText completedCopyText(const Evidence& evidence, Date now, const Formatti
                 C::likely,
                 "Backup drive not available",
                 "Tallowmere cannot reach the second copy: the destination is " +
-                    lowercased(displayName(destination->status)) + ".",
+                    lowercaseDisplayName(destination->status) + ".",
                 "Reconnect the backup drive, then refresh the destination.",
                 66};
     }
@@ -206,19 +192,8 @@ bool isOlderThanStaleWindow(Date completedAt, int staleAfterDays, Date now) {
 
 SafetyFinding make(const Evidence& evidence, const Uuid& scanRunID, Date createdAt, Date now,
                    const Formatting& formatting) {
-    FindingText text = textOf(evidence, now, formatting);
-    return SafetyFinding{
-        .id = Uuid::random(),
-        .scanRunID = scanRunID,
-        .domain = SafetyDomain::secondCopy,
-        .state = text.state,
-        .confidence = text.confidence,
-        .title = std::move(text.title),
-        .message = std::move(text.message),
-        .recommendedAction = std::move(text.recommendedAction),
-        .severity = text.severity,
-        .createdAt = createdAt,
-    };
+    return makeFinding(scanRunID, createdAt, SafetyDomain::secondCopy,
+                       textOf(evidence, now, formatting));
 }
 
 }  // namespace tallowmere::SecondCopyFinding

@@ -2,17 +2,10 @@
 
 #include <string>
 
+#include "core/safety/FindingText.h"
+
 namespace tallowmere::ICloudScanFindings {
 namespace {
-
-struct FindingText {
-    SafetyState state;
-    ConfidenceLevel confidence;
-    std::string title;
-    std::string message;
-    std::string recommendedAction;
-    std::int64_t severity;
-};
 
 // Counts are written as plain digits, with no singular form.
 std::string counted(std::int64_t count, const char* rest) {
@@ -110,22 +103,6 @@ FindingText iCloudDriveFinding(bool hasSelectedRoots, const ICloudDriveScanSumma
             10};
 }
 
-SafetyFinding finding(const Uuid& scanRunID, Date createdAt, SafetyDomain domain,
-                      FindingText text) {
-    return SafetyFinding{
-        .id = Uuid::random(),
-        .scanRunID = scanRunID,
-        .domain = domain,
-        .state = text.state,
-        .confidence = text.confidence,
-        .title = std::move(text.title),
-        .message = std::move(text.message),
-        .recommendedAction = std::move(text.recommendedAction),
-        .severity = text.severity,
-        .createdAt = createdAt,
-    };
-}
-
 }  // namespace
 
 std::vector<SafetyFinding> makeFindings(const Uuid& scanRunID, Date createdAt,
@@ -133,19 +110,20 @@ std::vector<SafetyFinding> makeFindings(const Uuid& scanRunID, Date createdAt,
                                         const ICloudDriveScanSummary& summary,
                                         const UnscannedRoots& unscanned) {
     std::vector<SafetyFinding> findings;
-    findings.push_back(finding(scanRunID, createdAt, SafetyDomain::photos,
-                               {SafetyState::unknown, ConfidenceLevel::unknown,
-                                "Review Photos safety", "Photos safety has not been scanned yet.",
-                                "Run a Photos safety scan when you are ready to grant Photos "
-                                "access.",
-                                35}));
     findings.push_back(
-        finding(scanRunID, createdAt, SafetyDomain::secondCopy,
-                {SafetyState::backupStale, ConfidenceLevel::likely, "Create first second copy",
-                 "Your first copied second copy has not been created yet.",
-                 "Choose a backup destination and prepare a first backup.", 80}));
-    findings.push_back(finding(scanRunID, createdAt, SafetyDomain::iCloudDrive,
-                               iCloudDriveFinding(hasSelectedRoots, summary, unscanned)));
+        makeFinding(scanRunID, createdAt, SafetyDomain::photos,
+                    {SafetyState::unknown, ConfidenceLevel::unknown, "Review Photos safety",
+                     "Photos safety has not been scanned yet.",
+                     "Run a Photos safety scan when you are ready to grant Photos "
+                     "access.",
+                     35}));
+    findings.push_back(
+        makeFinding(scanRunID, createdAt, SafetyDomain::secondCopy,
+                    {SafetyState::backupStale, ConfidenceLevel::likely, "Create first second copy",
+                     "Your first copied second copy has not been created yet.",
+                     "Choose a backup destination and prepare a first backup.", 80}));
+    findings.push_back(makeFinding(scanRunID, createdAt, SafetyDomain::iCloudDrive,
+                                   iCloudDriveFinding(hasSelectedRoots, summary, unscanned)));
     return findings;
 }
 

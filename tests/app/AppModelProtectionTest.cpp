@@ -7,7 +7,7 @@
 #include "app/AppModel.h"
 #include "persistence/ScanRepository.h"
 #include "tests/app/AppTestSupport.h"
-#include "tests/support/ForwardingFileSystem.h"
+#include "tests/support/RemovableDriveFileSystem.h"
 #include "tests/support/TemporaryDirectory.h"
 
 namespace tallowmere {
@@ -23,23 +23,6 @@ void writeFile(const fs::path& path, const std::string& contents) {
     std::ofstream(path, std::ios::binary) << contents;
 }
 
-// This machine's file system, except that the folder standing for the backup drive sits on
-// a removable volume, as a USB drive would.
-class RemovableDriveFileSystem final : public testing::ForwardingFileSystem {
-public:
-    RemovableDriveFileSystem(std::shared_ptr<FileSystem> inner, std::string drive)
-        : ForwardingFileSystem(std::move(inner)), m_drive(std::move(drive)) {}
-
-    FileResult<VolumeValues> volumeValues(const std::string& path) const override {
-        if (path.rfind(m_drive, 0) == 0)
-            return VolumeValues{.volumeIsRemovable = true, .volumeName = "Backup Drive"};
-        return ForwardingFileSystem::volumeValues(path);
-    }
-
-private:
-    const std::string m_drive;
-};
-
 // A user's home with a folder of ordinary local files and an external drive folder.
 class AppModelProtectionTest : public ::testing::Test {
 protected:
@@ -54,7 +37,7 @@ protected:
             writeFile(letters / ("letter-" + std::to_string(i) + ".txt"),
                       std::string(100 * i, 'x'));
         fs::create_directories(drive);
-        test.fileSystem = std::make_shared<RemovableDriveFileSystem>(
+        test.fileSystem = std::make_shared<testing::RemovableDriveFileSystem>(
             testing::linuxFileSystemWith(home.string(), (temp / "data").string()), drive.string());
     }
 
