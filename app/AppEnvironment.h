@@ -9,6 +9,7 @@
 #include "app/DesktopServices.h"
 #include "app/UpdateController.h"
 #include "app/UserPrompts.h"
+#include "core/icloud/ICloudDriveScanner.h"
 #include "core/photos/PhotoLibrary.h"
 #include "core/platform/Bookmarks.h"
 #include "core/platform/Clock.h"
@@ -39,6 +40,8 @@ struct AppEnvironment {
     // Null: every dialog is answered as if the user cancelled it.
     std::shared_ptr<UserPrompts> prompts;
     std::shared_ptr<DesktopServices> desktop;
+    // How far one iCloud Drive scan may go: 50,000 entries and 64 levels.
+    ICloudScanLimits scanLimits;
     // The process environment (web-page addresses).
     std::map<std::string, std::string> environment;
     BundleInformation bundle;
