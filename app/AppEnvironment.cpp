@@ -3,12 +3,15 @@
 #include <QCoreApplication>
 #include <QSysInfo>
 
+#include <cstdlib>
+
 #include "app/LocaleFormatting.h"
 #include "app/MountTableWatcher.h"
 #include "app/WebsiteConfiguration.h"
 #include "platform/linux/FolderPhotoLibrary.h"
 #include "platform/linux/LinuxBookmarks.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "platform/linux/SyncFolderCatalog.h"
 
 namespace tallowmere {
 
@@ -22,7 +25,18 @@ std::string linuxOperatingSystemVersion() {
 
 AppEnvironment AppEnvironment::production() {
     AppEnvironment environment;
-    environment.fileSystem = std::make_shared<LinuxFileSystem>();
+    const auto home = LinuxFileSystem().homeDirectory();
+    const auto catalog = linux_fs::SyncFolderCatalog::forUser(
+        home.ok() ? *home : std::string(), [](const char* name) -> std::optional<std::string> {
+            const char* value = std::getenv(name);
+            if (value == nullptr)
+                return std::nullopt;
+            return std::string(value);
+        });
+    LinuxFileSystem::Options options;
+    options.syncFolders = catalog;
+    environment.fileSystem = std::make_shared<LinuxFileSystem>(std::move(options));
+    environment.syncFolders = catalog;
     environment.bookmarks = std::make_shared<LinuxBookmarks>();
     environment.photoLibrary = std::make_shared<FolderPhotoLibrary>(*environment.fileSystem);
     environment.clock = std::make_shared<SystemClock>();

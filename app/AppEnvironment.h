@@ -10,11 +10,13 @@
 #include "app/DesktopServices.h"
 #include "app/UpdateController.h"
 #include "app/UserPrompts.h"
+#include "core/icloud/ICloudDriveScanner.h"
 #include "core/photos/PhotoLibrary.h"
 #include "core/platform/Bookmarks.h"
 #include "core/platform/Clock.h"
 #include "core/platform/FileSystem.h"
 #include "core/platform/Formatting.h"
+#include "core/platform/SyncFolders.h"
 #include "persistence/TallowmereDatabase.h"
 
 namespace tallowmere {
@@ -28,6 +30,8 @@ struct AppEnvironment {
     // temporary storage. Empty: the Application Support database of `fileSystem`.
     std::function<std::shared_ptr<TallowmereDatabase>()> openStore;
     std::shared_ptr<FileSystem> fileSystem;
+    // The sync clients' folders, found again at every refresh. Null: none.
+    std::shared_ptr<const SyncFolderSource> syncFolders;
     // Finds folders the user picked again (scan folders, the backup destination).
     std::shared_ptr<Bookmarks> bookmarks;
     // Holds a reference to `fileSystem`, which the environment keeps alive with it.
@@ -37,6 +41,8 @@ struct AppEnvironment {
     // Null: every dialog is answered as if the user cancelled it.
     std::shared_ptr<UserPrompts> prompts;
     std::shared_ptr<DesktopServices> desktop;
+    // How far one iCloud Drive scan may go: 50,000 entries and 64 levels.
+    ICloudScanLimits scanLimits;
     // The process environment (web-page addresses).
     std::map<std::string, std::string> environment;
     BundleInformation bundle;
@@ -51,10 +57,11 @@ struct AppEnvironment {
     // and goes. Empty: mounts are not watched (the destination is re-checked on request).
     QString mountTablePath;
 
-    // The Linux file system, bookmarks and picture-folder library, the system clock, the
-    // user's locale, xdg-open, the process environment, the compiled-in bundle values, the
-    // Application Support database, the user's autostart folder with this program, and
-    // /proc/self/mountinfo. `prompts` stays null until the user interface
+    // The Linux file system reading the sync clients' traces, their folders, bookmarks and
+    // picture-folder library, the system clock, the user's locale, xdg-open, the process
+    // environment, the compiled-in bundle values, the Application Support database, the
+    // user's autostart folder with this program, and /proc/self/mountinfo. `prompts` stays
+    // null until the user interface
     // provides its dialogs.
     static AppEnvironment production();
 };

@@ -113,7 +113,7 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
     m_settingsRepository = std::make_shared<SettingsRepository>(queue, clock);
     const auto& bookmarks = m_environment.bookmarks;
     m_scanner = std::make_shared<ICloudDriveScanner>(
-        *m_environment.fileSystem, ICloudScanLimits{.maxEntries = 50'000, .maxDepth = 64}, clock,
+        *m_environment.fileSystem, m_environment.scanLimits, clock,
         ScanRootAccess{
             .resolveBookmark = [bookmarks](const Bytes& bookmark) -> std::optional<std::string> {
                 const auto resolved = bookmarks->resolve(bookmark);
@@ -166,8 +166,12 @@ AppModel::AppModel(AppEnvironment environment, QObject* parent)
     m_photosScanner->setProgressHandler(
         progressForwarder(&AppModel::m_photosProgress, &AppModel::photosProgressChanged));
 
-    // 9. Everything from the store.
+    // 9. Everything from the store, and again every hour: a copy is judged stale by the
+    // clock, not only by the workflows that run.
     refreshFromStore();
+    m_periodicRefresh.setInterval(std::chrono::hours(1));
+    connect(&m_periodicRefresh, &QTimer::timeout, this, &AppModel::refreshFromStore);
+    m_periodicRefresh.start();
 
     // 10. The destination may have come or gone since the last run. Its outcome arrives on
     // a later turn of the event loop.

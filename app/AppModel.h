@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPromise>
 #include <QThreadPool>
+#include <QTimer>
 
 #include "app/AppEnvironment.h"
 #include "app/AutostartEntry.h"
@@ -22,8 +23,10 @@
 #include "core/dashboard/AppSection.h"
 #include "core/dashboard/DashboardSnapshot.h"
 #include "core/dashboard/NextBestAction.h"
+#include "core/dashboard/SecondCopyFinding.h"
 #include "core/icloud/ICloudDriveScanSummary.h"
 #include "core/icloud/ICloudDriveScanner.h"
+#include "core/icloud/ICloudFileResultsPage.h"
 #include "core/icloud/ICloudFileScanResult.h"
 #include "core/icloud/ICloudScanRoot.h"
 #include "core/icloud/ScanProgressSnapshot.h"
@@ -63,7 +66,9 @@ class MountTableWatcher;
 // thread as queued calls. No method throws: failures become `statusMessage`.
 //
 // Each published field has a getter and a change signal, emitted once per change of its
-// value; observers that draw may coalesce bursts of signals.
+// value; observers that draw may coalesce bursts of signals. statusMessageAnnounced() is
+// emitted each time a sentence is set, also when it is the one already shown, so that a
+// status line can show a repeated refusal again.
 class AppModel final : public QObject {
     Q_OBJECT
 
@@ -141,6 +146,9 @@ public:
     // Whether the desktop starts Tallowmere in the tray when the user logs in (its
     // autostart entry is there); read at start-up and after each change through the setter.
     bool startsAtLogin() const { return m_startsAtLogin; }
+    // The page of the latest scan's file results asked for with showFileResults(); the
+    // first hundred, attention first, until then. Reloaded after every refresh.
+    const ICloudFileResultsPage& fileResultsPage() const { return m_fileResultsPage; }
 
     // Constant after start-up.
     const TallowmereWebsiteConfiguration& websiteConfiguration() const {
@@ -165,6 +173,12 @@ public:
     // it is read. When a read fails the refresh stops there: later fields keep their
     // values and statusMessage says "Tallowmere could not load local history.".
     void refreshFromStore();
+
+    // Reads the page of file results that `query` asks for, off the main thread, and
+    // publishes it in fileResultsPage(); a later query replaces an earlier one still
+    // being read. Returns at once; the future finishes once the page is published (or
+    // dropped for a later query).
+    QFuture<void> showFileResults(ICloudFileResultsQuery query);
 
     // ---- Scans. Each returns at once; the returned future finishes when the workflow has
     // published its outcome. None fails towards its caller.
@@ -285,6 +299,8 @@ Q_SIGNALS:
     void startsAtLoginChanged();
     // A copy run (startBackup) ended with `job` as its outcome, after it was published.
     void copyRunFinished(const BackupJobSnapshot& job);
+    void fileResultsPageChanged();
+    void statusMessageAnnounced();
 
 private:
     // Sets a published field and emits its signal when the value changed.
@@ -298,6 +314,7 @@ private:
 
     void setStatusMessage(std::string message) {
         publish(m_statusMessage, std::move(message), &AppModel::statusMessageChanged);
+        Q_EMIT statusMessageAnnounced();
     }
 
     // Runs `work` on the model's pool and hands its result to `finish` on the main thread:
@@ -364,6 +381,10 @@ private:
 
     QFuture<void> runCheck(VerificationMode mode);
 
+    // What the second-copy finding is made from, as published now, with the time of the
+    // last completed copy read from the store.
+    SecondCopyFinding::Evidence secondCopyEvidence(std::optional<Date> lastCompletedCopyAt) const;
+
     // Placeholders published while nothing is stored.
     BackupJobSnapshot placeholderBackupJob(std::string message) const;
     VerificationRun placeholderVerification(VerificationMode mode, std::string message) const;
@@ -391,6 +412,9 @@ private:
     QFuture<void> m_startupDestinationCheck;
     // Present while the environment names a mount table to watch.
     std::unique_ptr<MountTableWatcher> m_mountWatcher;
+    // Re-reads the store now and then, so that a copy that ages past the stale window
+    // shows as stale without waiting for the next workflow.
+    QTimer m_periodicRefresh;
 
     // Published state; main thread only.
     std::string m_statusMessage = "Ready";
@@ -425,6 +449,9 @@ private:
     bool m_allowLocalBackupTestDestination = false;
     bool m_hasCompletedOnboarding = false;
     bool m_startsAtLogin = false;
+    ICloudFileResultsPage m_fileResultsPage;
+    // Counts file-result queries, so that only the newest one is published.
+    std::uint64_t m_fileResultsGeneration = 0;
 };
 
 }  // namespace tallowmere

@@ -8,8 +8,11 @@ namespace tallowmere {
 
 void AppModel::refreshFromStore() {
     try {
+        const std::vector<SyncFolder> syncFolders = m_environment.syncFolders
+                                                        ? m_environment.syncFolders->syncFolders()
+                                                        : std::vector<SyncFolder>();
         m_iCloudScanRepository->upsertDetectedRoots(ICloudScanRootDetector::detectDefaultRoots(
-            *m_environment.fileSystem, *m_environment.clock));
+            *m_environment.fileSystem, *m_environment.clock, syncFolders));
         publish(m_iCloudScanRoots, m_iCloudScanRepository->fetchRoots(false),
                 &AppModel::iCloudScanRootsChanged);
         publish(m_iCloudSummary, m_iCloudScanRepository->fetchLatestSummary(),
@@ -70,12 +73,12 @@ void AppModel::refreshFromStore() {
         const auto latestRun = m_scanRepository->fetchLatestScanRun();
         const auto findings = latestRun ? m_scanRepository->fetchFindings(latestRun->id)
                                         : std::vector<SafetyFinding>{};
+        const auto evidence = secondCopyEvidence(m_backupRepository->fetchLastCompletedCopyTime());
         const Date now = m_environment.clock->now();
         const Formatting& formatting = *m_environment.formatting;
         publish(m_dashboardSnapshot,
                 DashboardSnapshot::assemble(latestRun, findings, m_iCloudSummary, m_photosSummary,
-                                            m_backupDestination, m_backupSnapshot,
-                                            m_verificationSnapshot, now, formatting),
+                                            evidence, now, formatting),
                 &AppModel::dashboardSnapshotChanged);
         publish(m_reportCards,
                 makeReportCards(m_reports, m_dashboardSnapshot, m_iCloudSummary, m_photosSummary,
@@ -91,6 +94,37 @@ void AppModel::refreshFromStore() {
     } catch (const std::exception&) {
         setStatusMessage("Tallowmere could not load local history.");
     }
+    // A new scan, or rows given up by the store, change what the page holds.
+    showFileResults(m_fileResultsPage.query);
+}
+
+SecondCopyFinding::Evidence AppModel::secondCopyEvidence(
+    std::optional<Date> lastCompletedCopyAt) const {
+    return SecondCopyFinding::Evidence{
+        .latestJob = m_backupSnapshot,
+        .lastCompletedCopyAt = lastCompletedCopyAt,
+        .destination = m_backupDestination,
+        .latestVerification = m_verificationSnapshot,
+        .copyInProgress = m_isBackupRunning,
+        .staleAfterDays = m_backupStaleReminderDays,
+    };
+}
+
+QFuture<void> AppModel::showFileResults(ICloudFileResultsQuery query) {
+    const std::uint64_t generation = ++m_fileResultsGeneration;
+    auto work = [repository = m_iCloudScanRepository, query] {
+        return repository->fetchLatestFileResultsPage(query);
+    };
+    return inBackground(
+        std::move(work), [this, generation](std::optional<ICloudFileResultsPage> page) {
+            if (generation != m_fileResultsGeneration)
+                return;
+            if (!page) {
+                setStatusMessage("Tallowmere could not load the file results.");
+                return;
+            }
+            publish(m_fileResultsPage, std::move(*page), &AppModel::fileResultsPageChanged);
+        });
 }
 
 void AppModel::perform(const NextBestAction& action) {

@@ -13,6 +13,17 @@ BackupProgressSnapshot copyProgress(bool running, std::string message) {
     return progress;
 }
 
+constexpr const char* kBackupBusy = "A backup step is already running.";
+
+// A finished copy run's event: only a copy that completed without failed or conflicting
+// files is logged as protected; a pause or cancel leaves the copy unfinished.
+SafetyState copyRunSeverity(const BackupJobSnapshot& job) {
+    const bool completed = job.status == BackupJobStatus::completed ||
+                           job.status == BackupJobStatus::completedWithSkipped;
+    const bool troubled = job.failedFiles > 0 || job.conflictFiles > 0;
+    return completed && !troubled ? SafetyState::protected_ : SafetyState::needsAttention;
+}
+
 }  // namespace
 
 QFuture<void> AppModel::selectBackupDestination(const std::string& folderPath) {
@@ -58,8 +69,10 @@ QFuture<void> AppModel::refreshBackupDestinationStatus() {
 }
 
 QFuture<void> AppModel::prepareBackup() {
-    if (m_isBackupRunning)
+    if (m_isBackupRunning) {
+        setStatusMessage(kBackupBusy);
         return QtFuture::makeReadyFuture();
+    }
     publish(m_isBackupRunning, true, &AppModel::isBackupRunningChanged);
     publish(m_backupProgress, copyProgress(true, "Preparing backup manifest..."),
             &AppModel::backupProgressChanged);
@@ -69,13 +82,17 @@ QFuture<void> AppModel::prepareBackup() {
     };
     return inBackground(std::move(work), [this](std::optional<BackupJobSnapshot> job) {
         if (job) {
+            // A precondition that was not met is stored as a failed job with its reason.
+            const bool failed = job->status == BackupJobStatus::failed;
             const bool skippedItems = job->skippedFiles > 0;
             publish(m_backupSnapshot, std::move(*job), &AppModel::backupSnapshotChanged);
             refreshFromStore();
             setStatusMessage(m_backupSnapshot.message);
-            recordEvent(ActivityEventKind::backup, "Backup manifest prepared", m_statusMessage,
-                        skippedItems ? SafetyState::needsAttention : SafetyState::protected_,
-                        AppSection::backupDestination);
+            recordEvent(
+                ActivityEventKind::backup,
+                failed ? "Backup preparation failed" : "Backup manifest prepared", m_statusMessage,
+                failed || skippedItems ? SafetyState::needsAttention : SafetyState::protected_,
+                AppSection::backupDestination);
         } else {
             setStatusMessage("Tallowmere could not prepare backup.");
             publish(m_backupProgress, copyProgress(false, m_statusMessage),
@@ -88,8 +105,10 @@ QFuture<void> AppModel::prepareBackup() {
 }
 
 QFuture<void> AppModel::startBackup() {
-    if (m_isBackupRunning)
+    if (m_isBackupRunning) {
+        setStatusMessage(kBackupBusy);
         return QtFuture::makeReadyFuture();
+    }
     if (!LocalBackupDestinationPolicy::canStartCopy(m_backupDestination,
                                                     m_allowLocalBackupTestDestination)) {
         setStatusMessage(
@@ -111,11 +130,10 @@ QFuture<void> AppModel::startBackup() {
             publish(m_backupSnapshot, std::move(*job), &AppModel::backupSnapshotChanged);
             refreshFromStore();
             setStatusMessage(m_backupSnapshot.message);
-            const bool troubled =
-                m_backupSnapshot.failedFiles > 0 || m_backupSnapshot.conflictFiles > 0;
-            recordEvent(ActivityEventKind::backup, "Backup copy updated", m_statusMessage,
-                        troubled ? SafetyState::needsAttention : SafetyState::protected_,
-                        AppSection::backupDestination);
+            const bool failed = m_backupSnapshot.status == BackupJobStatus::failed;
+            recordEvent(ActivityEventKind::backup,
+                        failed ? "Backup copy failed" : "Backup copy updated", m_statusMessage,
+                        copyRunSeverity(m_backupSnapshot), AppSection::backupDestination);
         } else {
             setStatusMessage("Tallowmere could not start backup.");
             publish(m_backupProgress, copyProgress(false, m_statusMessage),

@@ -55,7 +55,10 @@ void AppModel::setBackupStaleReminderDays(int days) {
                                         SettingsKeys::kBackupStaleReminderDays);
     } catch (const std::exception&) {
         setStatusMessage("Tallowmere could not save backup reminder settings.");
+        return;
     }
+    // The window decides whether the second copy counts as stale.
+    refreshFromStore();
 }
 
 void AppModel::setAllowLocalBackupTestDestination(bool allowed) {

@@ -55,8 +55,10 @@ QFuture<void> AppModel::runRestoreTest() {
 
 QFuture<void> AppModel::runCheck(VerificationMode mode) {
     // One flag covers all three checks.
-    if (m_isVerificationRunning)
+    if (m_isVerificationRunning) {
+        setStatusMessage("A verification is already running.");
         return QtFuture::makeReadyFuture();
+    }
     const CheckTexts texts = textsOf(mode);
     publish(m_isVerificationRunning, true, &AppModel::isVerificationRunningChanged);
     publish(m_verificationProgress, checkProgress(mode, true, texts.startingMessage),

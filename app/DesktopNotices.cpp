@@ -5,7 +5,7 @@
 #include "app/AppModel.h"
 #include "app/Notifier.h"
 #include "app/SettingsKeys.h"
-#include "core/secondcopy/StaleCopyRule.h"
+#include "core/dashboard/SecondCopyFinding.h"
 
 namespace tallowmere {
 namespace {
@@ -13,6 +13,12 @@ namespace {
 bool isUsable(const std::optional<BackupDestination>& destination) {
     return destination && (destination->status == BackupDestinationStatus::connected ||
                            destination->status == BackupDestinationStatus::lowStorage);
+}
+
+// Whole days from `earlier` to `now`, never below 0.
+long long wholeDaysBetween(Date earlier, Date now) {
+    const double seconds = now.secondsSince(earlier);
+    return seconds <= 0 ? 0 : static_cast<long long>(seconds / 86'400);
 }
 
 // "1 day", "12 days".
@@ -172,8 +178,8 @@ void DesktopNotices::checkMissingDrive() {
         return;
     const auto since = secondsFrom(absence->substr(prefix.size()));
     const Date now = m_model.now();
-    if (!since || !StaleCopyRule::isOlderThanStaleWindow(Date(*since),
-                                                         m_model.backupStaleReminderDays(), now))
+    if (!since || !SecondCopyFinding::isOlderThanStaleWindow(
+                      Date(*since), m_model.backupStaleReminderDays(), now))
         return;
     // One reminder for each absence: the drive being there again ends it.
     if (remembered(SettingsKeys::kDriveMissingReminderSentFor) == absence)
@@ -182,8 +188,7 @@ void DesktopNotices::checkMissingDrive() {
         .summary = QStringLiteral("Backup drive missing"),
         .body = QStringLiteral("Tallowmere has not seen your backup drive for %1. Connect it to "
                                "keep your second copy up to date.")
-                    .arg(days(m_model.formatting(),
-                              StaleCopyRule::wholeDaysBetween(Date(*since), now))),
+                    .arg(days(m_model.formatting(), wholeDaysBetween(Date(*since), now))),
         .actions = {},
     });
     remember(SettingsKeys::kDriveMissingReminderSentFor, *absence);
@@ -201,10 +206,10 @@ void DesktopNotices::actionInvoked(const QString& key) {
 std::optional<long long> DesktopNotices::staleCopyAge() const {
     const auto& lastCopy = m_model.dashboardSnapshot().lastBackupAt;
     const Date now = m_model.now();
-    if (!lastCopy ||
-        !StaleCopyRule::isOlderThanStaleWindow(*lastCopy, m_model.backupStaleReminderDays(), now))
+    if (!lastCopy || !SecondCopyFinding::isOlderThanStaleWindow(
+                         *lastCopy, m_model.backupStaleReminderDays(), now))
         return std::nullopt;
-    return StaleCopyRule::wholeDaysBetween(*lastCopy, now);
+    return wholeDaysBetween(*lastCopy, now);
 }
 
 std::optional<std::string> DesktopNotices::remembered(const char* key) const {

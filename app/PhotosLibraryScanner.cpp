@@ -111,7 +111,7 @@ PhotosScanSummary PhotosLibraryScanner::runScan(
     summary.libraryExists = candidate.exists;
     summary.localLibrarySizeBytes = candidate.estimatedSizeBytes;
     // What cannot be known on this machine, with or without access.
-    summary.localOriginalsUnknown = true;
+    summary.localOriginalsUnknown = !m_photoLibrary.holdsLocalOriginals(selected);
     summary.iCloudPhotosStatusUnknown = true;
     summary.needsUserReview = true;
     summary.didModifyPhotos = false;
@@ -162,7 +162,7 @@ PhotosLibraryCandidate PhotosLibraryScanner::detectLibraryCandidate(
         } else {
             pictures = "/Pictures";
         }
-        path = PathStandardizing::standardizedPath(pictures + "/" + kDefaultLibraryName);
+        path = PathStandardizing::standardizedPath(pictures);
     }
 
     PhotosLibraryCandidate candidate;

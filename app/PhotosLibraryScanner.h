@@ -33,10 +33,6 @@ class PhotosLibraryScanner {
 public:
     using ProgressHandler = std::function<void(const PhotosScanProgressSnapshot&)>;
 
-    // Where the library package is looked for when the user chose none: this file name in the
-    // pictures folder.
-    static constexpr const char* kDefaultLibraryName = "Photos Library.photoslibrary";
-
     // `fileSystem` and `photoLibrary` must outlive the scanner. A null clock means the
     // system clock.
     PhotosLibraryScanner(const FileSystem& fileSystem, PhotoLibrary& photoLibrary,
@@ -50,9 +46,9 @@ public:
     // every 500th and the last, and one at the end.
     PhotosScanSummary runScan(const std::optional<std::string>& userSelectedLibraryPath);
 
-    // The library package at the chosen path (in its standardized form), else at the default
-    // location, with its size on disk when it is a folder. Always gives a candidate, also for
-    // a path where nothing is.
+    // The library at the chosen path (in its standardized form), else the pictures folder
+    // itself (the photo library of this system is a folder of pictures), with its size on
+    // disk when it is a folder. Always gives a candidate, also for a path where nothing is.
     PhotosLibraryCandidate detectLibraryCandidate(
         const std::optional<std::string>& userSelectedLibraryPath) const;
 

@@ -9,4 +9,9 @@ namespace tallowmere::bench {
 // or the scan does not record every file.
 void runScanBench();
 
+// The iCloud scan of the same 49,000 files laid out as a Syncthing folder with an ignore file
+// and a Nextcloud folder with a journal of its rows, found through the clients'
+// configuration, against find over the same folders.
+void runSyncFolderScanBench();
+
 }  // namespace tallowmere::bench

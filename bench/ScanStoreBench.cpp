@@ -177,6 +177,49 @@ std::int64_t rowCount(TallowmereDatabase& database) {
     });
 }
 
+// A search of the results list over the stored rows: the page the screen shows and the
+// counts above it, against the sqlite3 tool answering the same two questions from the
+// same file (its start-up included). Then the last page of all rows, the deepest read.
+void runResultsSearchBench(const std::filesystem::path& folder) {
+    const auto oursFile = folder / ("ours-" + std::to_string(kRounds - 1) + ".sqlite");
+    const auto peerFile = folder / ("peer-" + std::to_string(kRounds - 1) + ".sqlite");
+    const auto database = TallowmereDatabase::open(oursFile.string());
+    const ICloudScanRepository repository(database->queue());
+    const ICloudFileResultsQuery search{.nameContains = "document 4999"};
+    const auto peerScript = folder / "search.sql";
+    {
+        std::ofstream out(peerScript);
+        out << "SELECT COUNT(*) FROM icloud_file_results WHERE display_name LIKE "
+               "'%document 4999%';\n"
+               "SELECT * FROM icloud_file_results WHERE display_name LIKE '%document 4999%' "
+               "ORDER BY CASE state WHEN 'possibleSyncIssue' THEN 0 WHEN 'waitingToUpload' THEN 1 "
+               "WHEN 'waitingToDownload' THEN 2 WHEN 'cloudOnly' THEN 3 WHEN 'unknown' THEN 4 "
+               "ELSE 5 END, display_name, path, id LIMIT 100;\n";
+    }
+    double ours = 1e9;
+    double peer = 1e9;
+    double lastPage = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+        ICloudFileResultsPage page;
+        ours = std::min(ours,
+                        secondsOf([&] { page = repository.fetchLatestFileResultsPage(search); }));
+        if (page.totalCount != kRows || page.matchingCount != 10 || page.results.size() != 10)
+            throw std::runtime_error("the results search found the wrong rows");
+        peer = std::min(peer, secondsOf([&] {
+                            runProgram({"sqlite3", peerFile.string()}, peerScript);
+                        }));
+        lastPage = std::min(
+            lastPage, 1000 * secondsOf([&] {
+                          page = repository.fetchLatestFileResultsPage({.offset = kRows - 100});
+                      }));
+        if (page.results.size() != 100)
+            throw std::runtime_error("the last page of results is short");
+    }
+    std::printf("bench results-search-50k: ours %.4f s, sqlite3 %.4f s, ratio %.2f\n", ours, peer,
+                ours / peer);
+    std::printf("bench results-last-page-50k: %.2f ms\n", lastPage);
+}
+
 }  // namespace
 
 void runScanStoreBench() {
@@ -215,6 +258,7 @@ void runScanStoreBench() {
     std::printf("bench scan-insert-50k: ours %.3f s, sqlite3 %.3f s, ratio %.2f\n", ours, peer,
                 ours / peer);
     std::printf("bench scan-read-recent-100: %.2f ms\n", readMilliseconds);
+    runResultsSearchBench(scratch.path());
 }
 
 }  // namespace tallowmere::bench

@@ -154,7 +154,8 @@ void runVerifyBench() {
             return std::nullopt;
         },
         .systemPaths = {},
-        .maxOpenFolders = 128});
+        .maxOpenFolders = 128,
+        .syncFolders = nullptr});
     const auto clock = std::make_shared<SystemClock>();
 
     const auto verifyWith = [&](std::size_t threads) {

@@ -22,6 +22,7 @@ struct Benchmark {
 // benchmarks left behind.
 constexpr Benchmark kBenchmarks[] = {
     {"icloud-scan", tallowmere::bench::runScanBench},
+    {"icloud-scan-syncfolder", tallowmere::bench::runSyncFolderScanBench},
     {"scan-store", tallowmere::bench::runScanStoreBench},
     {"photos", tallowmere::bench::runPhotosBench},
     {"verify", tallowmere::bench::runVerifyBench},

@@ -166,6 +166,16 @@ std::optional<BackupJobSnapshot> BackupRepository::fetchLatestJobSnapshot() cons
     });
 }
 
+std::optional<Date> BackupRepository::fetchLastCompletedCopyTime() const {
+    return m_queue->read([&](SQLite::Database& db) {
+        SQLite::Statement query(db,
+                                "SELECT MAX(completed_at) FROM backup_jobs WHERE status IN "
+                                "('completed', 'completedWithSkipped')");
+        query.executeStep();
+        return sql::optionalDate(query.getColumn(0));
+    });
+}
+
 void BackupRepository::replaceManifest(const Uuid& jobID,
                                        const std::vector<BackupManifestItem>& items) const {
     m_queue->write([&](SQLite::Database& db) {

@@ -77,6 +77,11 @@ public:
     // The job saved most recently, if any.
     std::optional<BackupJobSnapshot> fetchLatestJobSnapshot() const;
 
+    // When the newest job whose copy completed (with or without skipped items) completed;
+    // none when no copy ever completed. Prepared, failed and cancelled jobs carry a
+    // completion time too, but no completed copy.
+    std::optional<Date> fetchLastCompletedCopyTime() const;
+
     // Removes every item of `jobID` and inserts `items` in order, each under its own
     // job id, all in one transaction: when any insert fails the previous items stay.
     void replaceManifest(const Uuid& jobID, const std::vector<BackupManifestItem>& items) const;

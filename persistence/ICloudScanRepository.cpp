@@ -1,5 +1,6 @@
 #include "persistence/ICloudScanRepository.h"
 
+#include <algorithm>
 #include <set>
 
 #include "core/platform/PathStandardizing.h"
@@ -67,6 +68,25 @@ std::vector<ICloudFileScanResult> fileResultsFromRows(SQLite::Statement& query) 
     std::vector<ICloudFileScanResult> results;
     while (query.executeStep()) results.push_back(fileResultFromRow(query));
     return results;
+}
+
+// Rows needing attention first (sync issues, waiting uploads, waiting downloads,
+// cloud-only, unknown, the rest), each group by display name, then by path and id so that
+// pages never overlap.
+constexpr const char* kAttentionFirst =
+    " ORDER BY CASE state WHEN 'possibleSyncIssue' THEN 0 WHEN 'waitingToUpload' THEN 1 "
+    "WHEN 'waitingToDownload' THEN 2 WHEN 'cloudOnly' THEN 3 WHEN 'unknown' THEN 4 "
+    "ELSE 5 END, display_name ASC, path ASC, id ASC";
+
+// LIKE text for "contains `part`", with its own wildcards taken literally.
+std::string containsPattern(const std::string& part) {
+    std::string pattern = "%";
+    for (const char c : part) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
 }
 
 // The stored text of the latest run's id, when it is a UUID. The text itself (not
@@ -236,12 +256,9 @@ std::vector<ICloudFileScanResult> ICloudScanRepository::fetchRecentFileResults(
         const auto scanRunID = latestScanRunIDText(db);
         if (!scanRunID)
             return std::vector<ICloudFileScanResult>{};
-        SQLite::Statement query(
-            db,
-            "SELECT * FROM icloud_file_results WHERE scan_run_id = ? "
-            "ORDER BY CASE state WHEN 'possibleSyncIssue' THEN 0 WHEN 'waitingToUpload' THEN 1 "
-            "WHEN 'waitingToDownload' THEN 2 WHEN 'cloudOnly' THEN 3 WHEN 'unknown' THEN 4 "
-            "ELSE 5 END, display_name ASC LIMIT ?");
+        SQLite::Statement query(db, std::string("SELECT * FROM icloud_file_results WHERE "
+                                                "scan_run_id = ?") +
+                                        kAttentionFirst + " LIMIT ?");
         sql::bindAll(query, *scanRunID, limit);
         return fileResultsFromRows(query);
     });
@@ -268,6 +285,57 @@ std::vector<ICloudFileScanResult> ICloudScanRepository::fetchLatestFileResults(
     if (!scanRunID)
         return {};
     return fetchFileResults(*scanRunID, limit);
+}
+
+ICloudFileResultsPage ICloudScanRepository::fetchLatestFileResultsPage(
+    const ICloudFileResultsQuery& query) const {
+    return m_queue->read([&](SQLite::Database& db) {
+        ICloudFileResultsPage page;
+        page.query = query;
+        page.query.limit = std::max<std::int64_t>(query.limit, 1);
+        page.query.offset = std::max<std::int64_t>(query.offset, 0);
+        const auto scanRunID = latestScanRunIDText(db);
+        if (!scanRunID)
+            return page;
+        page.scanRunID = Uuid::fromString(*scanRunID);
+
+        SQLite::Statement total(db,
+                                "SELECT COUNT(*) FROM icloud_file_results WHERE scan_run_id = ?");
+        sql::bindAll(total, *scanRunID);
+        total.executeStep();
+        page.totalCount = total.getColumn(0).getInt64();
+
+        // The same filter for the count and the rows: an absent state and an empty name
+        // match everything.
+        const std::string filter =
+            " FROM icloud_file_results WHERE scan_run_id = ?1 AND (?2 IS NULL OR state = ?2) "
+            "AND (?3 = '' OR display_name LIKE ?3 ESCAPE '\\')";
+        const std::string pattern =
+            query.nameContains.empty() ? std::string() : containsPattern(query.nameContains);
+        const auto bindFilter = [&](SQLite::Statement& statement) {
+            sql::bind(statement, 1, *scanRunID);
+            sql::bind(statement, 2, query.state);
+            sql::bind(statement, 3, pattern);
+        };
+        if (query.isFiltered()) {
+            SQLite::Statement matching(db, "SELECT COUNT(*)" + filter);
+            bindFilter(matching);
+            matching.executeStep();
+            page.matchingCount = matching.getColumn(0).getInt64();
+        } else {
+            page.matchingCount = page.totalCount;
+        }
+        if (page.matchingCount > 0 && page.query.offset >= page.matchingCount) {
+            page.query.offset = (page.matchingCount - 1) / page.query.limit * page.query.limit;
+        }
+
+        SQLite::Statement rows(db, "SELECT *" + filter + kAttentionFirst + " LIMIT ?4 OFFSET ?5");
+        bindFilter(rows);
+        sql::bind(rows, 4, page.query.limit);
+        sql::bind(rows, 5, page.query.offset);
+        page.results = fileResultsFromRows(rows);
+        return page;
+    });
 }
 
 }  // namespace tallowmere

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/icloud/ICloudDriveScanSummary.h"
+#include "core/icloud/ICloudFileResultsPage.h"
 #include "core/icloud/ICloudFileScanResult.h"
 #include "core/icloud/ICloudScanRoot.h"
 #include "core/platform/Clock.h"
@@ -74,6 +75,12 @@ public:
     // fetchFileResults of the latest run, as two separate reads.
     std::vector<ICloudFileScanResult> fetchLatestFileResults(
         std::optional<std::int64_t> limit) const;
+
+    // One page of the latest run's file results that match the query's state and name,
+    // in the order of fetchRecentFileResults, with the run's row count and the count of
+    // the matching rows; one read, holding only the page. An offset past the last match
+    // is moved back to the last page. Empty, with no run id, when there is no latest run.
+    ICloudFileResultsPage fetchLatestFileResultsPage(const ICloudFileResultsQuery& query) const;
 
 private:
     // Constant after construction.

@@ -10,9 +10,10 @@ namespace tallowmere {
 class AppModel;
 class FileChooser;
 class RootView;
+class StatusLine;
 
 // The application's main window: the root view with a toolbar whose one button shows
-// and hides the sidebar.
+// and hides the sidebar, and a status line below that shows what the workflows say.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -25,10 +26,12 @@ public:
 
     RootView* rootView() const { return m_root; }
     QToolBar* toolbar() const { return m_toolbar; }
+    StatusLine* statusLine() const { return m_statusLine; }
 
 private:
     RootView* m_root;
     QToolBar* m_toolbar;
+    StatusLine* m_statusLine;
 };
 
 }  // namespace tallowmere

@@ -1,8 +1,7 @@
 #include "core/dashboard/DashboardScoreExplainer.h"
 
-#include <cctype>
-
 #include "core/photos/PhotosSafetySummaryMapper.h"
+#include "core/platform/EnumSentence.h"
 
 namespace tallowmere {
 namespace {
@@ -43,12 +42,6 @@ SafetyScoreBreakdownItem photosItem(const std::optional<PhotosScanSummary>& summ
     return item;
 }
 
-std::string lowercased(std::string_view text) {
-    std::string result(text);
-    for (auto& c : result) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return result;
-}
-
 SafetyScoreBreakdownItem destinationItem(const std::optional<BackupDestination>& destination) {
     SafetyScoreBreakdownItem item{"destination", "Second copy", "", "", SafetyState::unknown};
     if (!destination) {
@@ -60,7 +53,7 @@ SafetyScoreBreakdownItem destinationItem(const std::optional<BackupDestination>&
     item.value = destination->displayName;
     item.state = SafetyState::needsAttention;
     if (destination->status != BackupDestinationStatus::connected) {
-        item.detail = "Destination status is " + lowercased(displayName(destination->status)) + ".";
+        item.detail = "Destination status is " + lowercaseDisplayName(destination->status) + ".";
     } else if (destination->isRemovable) {
         item.detail = "External destination is available.";
         item.state = SafetyState::protected_;

@@ -1,31 +1,10 @@
 #include "core/dashboard/DashboardSnapshot.h"
 
-#include <algorithm>
-
+#include "core/dashboard/CurrentFindings.h"
 #include "core/photos/PhotosSafetySummaryMapper.h"
-#include "core/safety/ActionPlanRanker.h"
 #include "core/safety/SafetyStatusMapper.h"
 
 namespace tallowmere {
-namespace {
-
-// A prepared job that never copied has no completion time; its preparation is the
-// last backup activity there is.
-std::optional<Date> lastBackupTime(const BackupJobSnapshot& job) {
-    if (job.completedAt)
-        return job.completedAt;
-    if (job.status == BackupJobStatus::prepared)
-        return job.startedAt;
-    return std::nullopt;
-}
-
-std::optional<Date> lastVerificationTime(const VerificationRun& run) {
-    if (run.status == VerificationStatus::verified)
-        return run.completedAt;
-    return std::nullopt;
-}
-
-}  // namespace
 
 DashboardSnapshot DashboardSnapshot::empty() {
     return DashboardSnapshot{};
@@ -35,14 +14,13 @@ DashboardSnapshot DashboardSnapshot::assemble(
     const std::optional<ScanRun>& latestScanRun, const std::vector<SafetyFinding>& storedFindings,
     const std::optional<ICloudDriveScanSummary>& iCloudSummary,
     const std::optional<PhotosScanSummary>& photosSummary,
-    const std::optional<BackupDestination>& backupDestination,
-    const BackupJobSnapshot& backupSnapshot, const VerificationRun& verificationSnapshot, Date now,
-    const Formatting& formatting) {
+    const SecondCopyFinding::Evidence& secondCopy, Date now, const Formatting& formatting) {
     DashboardSnapshot snapshot = empty();
-    snapshot.lastBackupAt = lastBackupTime(backupSnapshot);
-    snapshot.lastVerificationAt = lastVerificationTime(verificationSnapshot);
-    if (backupDestination)
-        snapshot.connectedDestinationName = backupDestination->displayName;
+    snapshot.lastBackupAt = secondCopy.lastCompletedCopyAt;
+    if (secondCopy.latestVerification.status == VerificationStatus::verified)
+        snapshot.lastVerificationAt = secondCopy.latestVerification.completedAt;
+    if (secondCopy.destination)
+        snapshot.connectedDestinationName = secondCopy.destination->displayName;
 
     if (!latestScanRun) {
         snapshot.findings.push_back(
@@ -51,20 +29,11 @@ DashboardSnapshot DashboardSnapshot::assemble(
     }
 
     const ScanRun& run = *latestScanRun;
-    std::vector<SafetyFinding> findings;
-    findings.reserve(storedFindings.size() + 1);
-    std::copy_if(storedFindings.begin(), storedFindings.end(), std::back_inserter(findings),
-                 [](const SafetyFinding& f) { return f.domain != SafetyDomain::photos; });
-    Date photosTime = run.completedAt.value_or(run.startedAt);
-    if (photosSummary && photosSummary->completedAt)
-        photosTime = *photosSummary->completedAt;
-    findings.push_back(
-        PhotosSafetySummaryMapper::finding(photosSummary, run.id, photosTime, formatting));
-
-    snapshot.findings = ActionPlanRanker::rankedFindings(std::move(findings));
-    snapshot.safetyScore = run.safetyScore;
-    snapshot.overallState = run.overallState;
-    snapshot.menuBarHealth = SafetyStatusMapper::menuBarHealth(run.overallState);
+    snapshot.findings =
+        CurrentFindings::of(run, storedFindings, photosSummary, secondCopy, now, formatting);
+    snapshot.overallState = CurrentFindings::protectionState(snapshot.findings);
+    snapshot.safetyScore = SafetyStatusMapper::score(snapshot.overallState);
+    snapshot.menuBarHealth = SafetyStatusMapper::menuBarHealth(snapshot.overallState);
     snapshot.lastScanAt = run.completedAt.value_or(run.startedAt);
     snapshot.iCloudSummary = iCloudSummary;
     return snapshot;

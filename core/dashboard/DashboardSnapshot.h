@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dashboard/SecondCopyFinding.h"
 #include "core/icloud/ICloudDriveScanSummary.h"
 #include "core/photos/PhotosScanSummary.h"
 #include "core/platform/Formatting.h"
@@ -12,16 +13,13 @@
 #include "core/safety/SafetyFinding.h"
 #include "core/safety/SafetyVocabulary.h"
 #include "core/safety/ScanRun.h"
-#include "core/secondcopy/BackupDestination.h"
-#include "core/secondcopy/BackupJobSnapshot.h"
-#include "core/verification/VerificationRun.h"
 
 namespace tallowmere {
 
 // What the dashboard, the status item and its popover show: the score and state of the
-// latest scan, when things last happened, and the ranked findings.
+// findings shown, when things last happened, and the ranked findings.
 struct DashboardSnapshot {
-    // 0 to 100, taken from the latest scan run.
+    // 0 to 100: the score of the state.
     std::int64_t safetyScore = 0;
     SafetyState overallState = SafetyState::unknown;
     MenuBarHealth menuBarHealth = MenuBarHealth::paused;
@@ -42,18 +40,19 @@ struct DashboardSnapshot {
     // (absent before the first scan) and `storedFindings` its findings; the other
     // values are the latest ones the application has loaded.
     //
-    // Score, state and health come from the scan run alone; without one they stay those
-    // of empty(). Photos findings stored with the run are dropped and one fresh Photos
-    // finding, made from `photosSummary`, takes their place, so the Photos finding always
-    // speaks about the latest Photos scan. `now` dates that finding when there is no scan
-    // run; otherwise it is dated by the Photos scan, else by the scan run.
+    // With a scan run, the findings are the run's current ones (CurrentFindings): its
+    // iCloud Drive finding, a second-copy finding made from `secondCopy` and a Photos
+    // finding made from `photosSummary`; the state, score and health follow them, the
+    // Photos finding left out. Without one, score 0, state unknown and health paused stay
+    // those of empty() and the one finding is the Photos finding, dated `now`.
+    //
+    // "Last backup" is the last copy that completed; "last verification" the latest quick
+    // or full verification when it passed.
     static DashboardSnapshot assemble(const std::optional<ScanRun>& latestScanRun,
                                       const std::vector<SafetyFinding>& storedFindings,
                                       const std::optional<ICloudDriveScanSummary>& iCloudSummary,
                                       const std::optional<PhotosScanSummary>& photosSummary,
-                                      const std::optional<BackupDestination>& backupDestination,
-                                      const BackupJobSnapshot& backupSnapshot,
-                                      const VerificationRun& verificationSnapshot, Date now,
+                                      const SecondCopyFinding::Evidence& secondCopy, Date now,
                                       const Formatting& formatting);
 };
 

@@ -91,12 +91,17 @@ public:
             selected.empty() ? "No scan roots selected." : "Starting iCloud Drive scan...";
         m_scanner.publish(starting);
 
-        for (const ICloudScanRoot* root : selected) {
+        for (std::size_t i = 0; i < selected.size(); ++i) {
             if (shouldCancel()) {
                 m_stop = Stop::cancelled;
                 break;
             }
-            scanRoot(*root);
+            scanRoot(*selected[i]);
+            if (m_stop == Stop::limitReached) {
+                m_unscanned.partlyScanned = selected[i]->displayName;
+                for (std::size_t later = i + 1; later < selected.size(); ++later)
+                    m_unscanned.notScanned.push_back(selected[later]->displayName);
+            }
             if (m_stop != Stop::none)
                 break;
         }
@@ -268,8 +273,8 @@ private:
         const bool limitReached = m_stop == Stop::limitReached;
         ICloudDriveScanSummary summary =
             ICloudDriveScanSummary::make(m_scanRunID, completedAt, status, limitReached, m_rows);
-        std::vector<SafetyFinding> findings =
-            ICloudScanFindings::makeFindings(m_scanRunID, clock.now(), hasSelectedRoots, summary);
+        std::vector<SafetyFinding> findings = ICloudScanFindings::makeFindings(
+            m_scanRunID, clock.now(), hasSelectedRoots, summary, m_unscanned);
         const SafetyState overallState = SafetyStatusMapper::overallState(findings);
 
         ScanRun run{
@@ -304,6 +309,7 @@ private:
     const std::stop_token m_stopToken;
     const Uuid m_scanRunID;
     const ICloudScanRoot* m_root = nullptr;
+    ICloudScanFindings::UnscannedRoots m_unscanned;
     // One counter for the whole scan, not reset per root.
     std::int64_t m_entryCount = 0;
     Stop m_stop = Stop::none;

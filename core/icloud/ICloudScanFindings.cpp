@@ -2,24 +2,32 @@
 
 #include <string>
 
+#include "core/safety/FindingText.h"
+
 namespace tallowmere::ICloudScanFindings {
 namespace {
-
-struct FindingText {
-    SafetyState state;
-    ConfidenceLevel confidence;
-    std::string title;
-    std::string message;
-    std::string recommendedAction;
-    std::int64_t severity;
-};
 
 // Counts are written as plain digits, with no singular form.
 std::string counted(std::int64_t count, const char* rest) {
     return std::to_string(count) + rest;
 }
 
-FindingText iCloudDriveFinding(bool hasSelectedRoots, const ICloudDriveScanSummary& summary) {
+// " Scanned only in part: Desktop. Not scanned: Documents, Pictures."
+std::string unscannedText(const UnscannedRoots& unscanned) {
+    std::string text;
+    if (unscanned.partlyScanned)
+        text += " Scanned only in part: " + *unscanned.partlyScanned + ".";
+    if (!unscanned.notScanned.empty()) {
+        text += " Not scanned: ";
+        for (std::size_t i = 0; i < unscanned.notScanned.size(); ++i)
+            text += (i > 0 ? ", " : "") + unscanned.notScanned[i];
+        text += ".";
+    }
+    return text;
+}
+
+FindingText iCloudDriveFinding(bool hasSelectedRoots, const ICloudDriveScanSummary& summary,
+                               const UnscannedRoots& unscanned) {
     using S = SafetyState;
     using C = ConfidenceLevel;
     if (!hasSelectedRoots) {
@@ -42,7 +50,8 @@ FindingText iCloudDriveFinding(bool hasSelectedRoots, const ICloudDriveScanSumma
         return {S::needsAttention,
                 C::likely,
                 "Scan limit reached",
-                "Tallowmere reached its read-only safety limit before scanning every item.",
+                "Tallowmere reached its read-only safety limit before scanning every item." +
+                    unscannedText(unscanned),
                 "Scan a smaller folder or raise the limit in a later advanced setting.",
                 76};
     }
@@ -95,41 +104,27 @@ FindingText iCloudDriveFinding(bool hasSelectedRoots, const ICloudDriveScanSumma
             10};
 }
 
-SafetyFinding finding(const Uuid& scanRunID, Date createdAt, SafetyDomain domain,
-                      FindingText text) {
-    return SafetyFinding{
-        .id = Uuid::random(),
-        .scanRunID = scanRunID,
-        .domain = domain,
-        .state = text.state,
-        .confidence = text.confidence,
-        .title = std::move(text.title),
-        .message = std::move(text.message),
-        .recommendedAction = std::move(text.recommendedAction),
-        .severity = text.severity,
-        .createdAt = createdAt,
-    };
-}
-
 }  // namespace
 
 std::vector<SafetyFinding> makeFindings(const Uuid& scanRunID, Date createdAt,
                                         bool hasSelectedRoots,
-                                        const ICloudDriveScanSummary& summary) {
+                                        const ICloudDriveScanSummary& summary,
+                                        const UnscannedRoots& unscanned) {
     std::vector<SafetyFinding> findings;
-    findings.push_back(finding(scanRunID, createdAt, SafetyDomain::photos,
-                               {SafetyState::unknown, ConfidenceLevel::unknown,
-                                "Review Photos safety", "Photos safety has not been scanned yet.",
-                                "Run a Photos safety scan when you are ready to grant Photos "
-                                "access.",
-                                35}));
     findings.push_back(
-        finding(scanRunID, createdAt, SafetyDomain::secondCopy,
-                {SafetyState::backupStale, ConfidenceLevel::likely, "Create first second copy",
-                 "Your first copied second copy has not been created yet.",
-                 "Choose a backup destination and prepare a first backup.", 80}));
-    findings.push_back(finding(scanRunID, createdAt, SafetyDomain::iCloudDrive,
-                               iCloudDriveFinding(hasSelectedRoots, summary)));
+        makeFinding(scanRunID, createdAt, SafetyDomain::photos,
+                    {SafetyState::unknown, ConfidenceLevel::unknown, "Review Photos safety",
+                     "Photos safety has not been scanned yet.",
+                     "Run a Photos safety scan when you are ready to grant Photos "
+                     "access.",
+                     35}));
+    findings.push_back(
+        makeFinding(scanRunID, createdAt, SafetyDomain::secondCopy,
+                    {SafetyState::backupStale, ConfidenceLevel::likely, "Create first second copy",
+                     "Your first copied second copy has not been created yet.",
+                     "Choose a backup destination and prepare a first backup.", 80}));
+    findings.push_back(makeFinding(scanRunID, createdAt, SafetyDomain::iCloudDrive,
+                                   iCloudDriveFinding(hasSelectedRoots, summary, unscanned)));
     return findings;
 }
 

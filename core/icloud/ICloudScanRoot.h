@@ -9,16 +9,18 @@
 
 namespace tallowmere {
 
-// Where a scan root came from. The raw value is stored with the root.
-enum class ICloudScanRootKind { iCloudDrive, desktop, documents, userSelected };
+// Where a scan root came from. The raw value is stored with the root. A sync folder is a
+// folder of a sync client or a cloud mount that the detector found on this machine.
+enum class ICloudScanRootKind { iCloudDrive, desktop, documents, userSelected, syncFolder };
 
 template <>
 struct EnumTable<ICloudScanRootKind> {
-    static constexpr std::array<EnumCase<ICloudScanRootKind>, 4> kCases{{
+    static constexpr std::array<EnumCase<ICloudScanRootKind>, 5> kCases{{
         {ICloudScanRootKind::iCloudDrive, "iCloudDrive", "iCloud Drive"},
         {ICloudScanRootKind::desktop, "desktop", "Desktop"},
         {ICloudScanRootKind::documents, "documents", "Documents"},
         {ICloudScanRootKind::userSelected, "userSelected", "Added folder"},
+        {ICloudScanRootKind::syncFolder, "syncFolder", "Sync folder"},
     }};
 };
 
@@ -27,6 +29,8 @@ struct ICloudScanRoot {
     Uuid id;
     // Absolute, standardized path of the folder; unique among stored roots.
     std::string path;
+    // For a sync folder: the client's name, with the folder's label when the client syncs
+    // several ("Syncthing: Photos").
     std::string displayName;
     ICloudScanRootKind kind = ICloudScanRootKind::userSelected;
     bool isDetected = false;

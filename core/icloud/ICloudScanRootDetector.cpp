@@ -1,5 +1,6 @@
 #include "core/icloud/ICloudScanRootDetector.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -10,10 +11,10 @@ namespace {
 
 struct Candidate {
     std::string path;
-    const char* displayName;
+    std::string displayName;
     ICloudScanRootKind kind;
-    // Added only when the folder reports itself as managed by iCloud.
-    bool mustBeUbiquitous;
+    // Added only when the folder is synced: a ubiquitous item or inside a sync folder.
+    bool mustBeSynced;
 };
 
 bool isUbiquitous(const FileSystem& fileSystem, const std::string& path) {
@@ -21,20 +22,57 @@ bool isUbiquitous(const FileSystem& fileSystem, const std::string& path) {
     return values.ok() && values->isUbiquitousItem == true;
 }
 
+bool liesInside(const std::string& path, const std::vector<std::string>& folders) {
+    for (const std::string& folder : folders) {
+        if (PathStandardizing::beginsWithFolder(path, folder))
+            return true;
+    }
+    return false;
+}
+
+// "Syncthing", or "Syncthing: Photos" when Syncthing syncs several folders.
+std::vector<std::string> syncFolderNames(const std::vector<SyncFolder>& syncFolders) {
+    std::map<std::string, int> foldersPerClient;
+    for (const SyncFolder& folder : syncFolders) ++foldersPerClient[folder.clientName];
+    std::vector<std::string> names;
+    for (const SyncFolder& folder : syncFolders) {
+        if (foldersPerClient[folder.clientName] < 2) {
+            names.push_back(folder.clientName);
+            continue;
+        }
+        const std::string label =
+            folder.label.empty() ? PathStandardizing::lastPathComponent(folder.path) : folder.label;
+        names.push_back(folder.clientName + ": " + label);
+    }
+    return names;
+}
+
 }  // namespace
 
-std::vector<ICloudScanRoot> detectDefaultRoots(const FileSystem& fileSystem, const Clock& clock) {
+std::vector<ICloudScanRoot> detectDefaultRoots(const FileSystem& fileSystem, const Clock& clock,
+                                               const std::vector<SyncFolder>& syncFolders) {
     const auto home = fileSystem.homeDirectory();
     if (!home.ok())
         return {};
     const std::string cloudDocs = *home + "/Library/Mobile Documents/com~apple~CloudDocs";
-    const Candidate candidates[] = {
+    std::vector<Candidate> candidates = {
         {cloudDocs, "iCloud Drive", ICloudScanRootKind::iCloudDrive, false},
         {cloudDocs + "/Desktop", "Desktop", ICloudScanRootKind::desktop, false},
         {cloudDocs + "/Documents", "Documents", ICloudScanRootKind::documents, false},
-        {*home + "/Desktop", "Desktop", ICloudScanRootKind::desktop, true},
-        {*home + "/Documents", "Documents", ICloudScanRootKind::documents, true},
     };
+    const std::vector<std::string> names = syncFolderNames(syncFolders);
+    std::vector<std::string> syncFolderPaths;
+    for (std::size_t i = 0; i < syncFolders.size(); ++i) {
+        // A relative path in a client's configuration means nothing here.
+        if (syncFolders[i].path.empty() || syncFolders[i].path.front() != '/')
+            continue;
+        candidates.push_back(
+            {syncFolders[i].path, names[i], ICloudScanRootKind::syncFolder, false});
+        if (fileSystem.isDirectory(syncFolders[i].path))
+            syncFolderPaths.push_back(PathStandardizing::standardizedPath(syncFolders[i].path));
+    }
+    candidates.push_back({*home + "/Desktop", "Desktop", ICloudScanRootKind::desktop, true});
+    candidates.push_back({*home + "/Documents", "Documents", ICloudScanRootKind::documents, true});
 
     const Date now = clock.now();
     std::set<std::string> taken;
@@ -43,8 +81,10 @@ std::vector<ICloudScanRoot> detectDefaultRoots(const FileSystem& fileSystem, con
         const std::string path = PathStandardizing::standardizedPath(candidate.path);
         if (!fileSystem.exists(path) || taken.count(path) != 0)
             continue;
-        if (candidate.mustBeUbiquitous && !isUbiquitous(fileSystem, path))
+        if (candidate.mustBeSynced && !liesInside(path, syncFolderPaths) &&
+            !isUbiquitous(fileSystem, path)) {
             continue;
+        }
         taken.insert(path);
         roots.push_back(ICloudScanRoot{
             .id = Uuid::random(),

@@ -32,12 +32,16 @@ std::string displayName(const ICloudScanRoot& root, const std::string& homeDirec
                 return "iCloud Documents";
             return rootPath == homePath + "/Documents" ? "Local Documents" : "Documents";
         case ICloudScanRootKind::userSelected:
+        case ICloudScanRootKind::syncFolder:
             return root.displayName;
     }
     return root.displayName;
 }
 
 std::string detailLabel(const ICloudScanRoot& root, const std::string& homeDirectoryPath) {
+    // A sync folder's stored name begins with its client's name ("Syncthing: Photos").
+    if (root.kind == ICloudScanRootKind::syncFolder)
+        return "Synced by " + root.displayName.substr(0, root.displayName.find(": "));
     const std::string name = displayName(root, homeDirectoryPath);
     if (beginsWith(name, "iCloud"))
         return "Synced by iCloud";
@@ -49,6 +53,7 @@ std::string detailLabel(const ICloudScanRoot& root, const std::string& homeDirec
         case ICloudScanRootKind::documents:
             return "Documents";
         case ICloudScanRootKind::userSelected:
+        case ICloudScanRootKind::syncFolder:
             return "Added folder";
         case ICloudScanRootKind::iCloudDrive:
             return "iCloud Drive";

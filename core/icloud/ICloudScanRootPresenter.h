@@ -11,11 +11,12 @@ namespace tallowmere::ICloudScanRootPresenter {
 
 // "iCloud Drive" for the iCloud Drive folder; "iCloud Desktop"/"iCloud Documents" inside it,
 // "Local Desktop"/"Local Documents" for the home folder's own, else "Desktop"/"Documents";
-// an added folder's stored name.
+// an added folder's or a sync folder's stored name.
 std::string displayName(const ICloudScanRoot& root, const std::string& homeDirectoryPath);
 
-// Follows the display name: "Synced by iCloud" when it begins with "iCloud", "Local folder"
-// when it begins with "Local", otherwise the kind's name ("Added folder" for added roots).
+// A sync folder: "Synced by " + its client's name. Otherwise follows the display name:
+// "Synced by iCloud" when it begins with "iCloud", "Local folder" when it begins with
+// "Local", otherwise the kind's name ("Added folder" for added roots).
 std::string detailLabel(const ICloudScanRoot& root, const std::string& homeDirectoryPath);
 
 // The roots in the given order, each standardized path only once (the first root wins).

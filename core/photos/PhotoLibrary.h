@@ -84,6 +84,12 @@ public:
     // there are none or they cannot be read.
     virtual std::unique_ptr<PhotoAssetFetchResult> fetchAssets(
         const std::optional<std::string>& libraryPath) const = 0;
+    // True when the library's original files are known to be kept on this machine (a
+    // library that is a folder of files); false when that cannot be told.
+    virtual bool holdsLocalOriginals(const std::optional<std::string>& libraryPath) const {
+        (void)libraryPath;
+        return false;
+    }
 };
 
 }  // namespace tallowmere

@@ -205,6 +205,11 @@ std::string destinationSubpath(const ICloudScanRoot& root) {
             return "iCloud Drive/Desktop";
         case ICloudScanRootKind::documents:
             return "iCloud Drive/Documents";
+        case ICloudScanRootKind::syncFolder:
+            // Two sync folders may share a name (two clients' "Photos"); the id keeps
+            // their copies apart.
+            return "iCloud Drive/Sync Folders/" + sanitizedComponent(root.displayName) + "-" +
+                   root.id.toString().substr(0, 8);
         case ICloudScanRootKind::userSelected:
             break;
     }

@@ -339,4 +339,8 @@ std::unique_ptr<PhotoAssetFetchResult> FolderPhotoLibrary::fetchAssets(
     return std::make_unique<linux_fs::FolderFetchResult>(m_fileSystem, libraryFolder(libraryPath));
 }
 
+bool FolderPhotoLibrary::holdsLocalOriginals(const std::optional<std::string>&) const {
+    return true;
+}
+
 }  // namespace tallowmere

@@ -48,6 +48,8 @@ public:
     // metadata is read while enumerating.
     std::unique_ptr<PhotoAssetFetchResult> fetchAssets(
         const std::optional<std::string>& libraryPath) const override;
+    // Its assets are the files in the folder: always true.
+    bool holdsLocalOriginals(const std::optional<std::string>& libraryPath) const override;
 
     // The folder that is the library: `libraryPath` when it is given and not empty, else the
     // pictures folder; none when that cannot be determined.

@@ -23,6 +23,7 @@
 #include "core/platform/PathText.h"
 #include "core/platform/Uuid.h"
 #include "platform/linux/DirectoryWalker.h"
+#include "platform/linux/EntryValues.h"
 #include "platform/linux/UniqueFd.h"
 
 namespace tallowmere {
@@ -65,14 +66,6 @@ SplitPath splitPath(const std::string& rawPath) {
 
 bool isUsableName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name != "/";
-}
-
-std::optional<bool> onSyncedFileSystem(int folderFd, const char* name) {
-    UniqueFd fd(::openat(folderFd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct statfs record {};
-    if (!fd || ::fstatfs(fd.get(), &record) != 0)
-        return std::nullopt;
-    return linux_fs::isSyncedFileSystemType(static_cast<long>(record.f_type));
 }
 
 // Opening an original for reading must not even change its access time where the kernel
@@ -298,8 +291,8 @@ std::error_code publishWithoutReplacing(int folderFd, const std::string& tempora
     return {};
 }
 
-ResourceValues resourceValuesFrom(const struct statx& record, std::string name,
-                                  bool onSyncedFileSystem) {
+ResourceValues resourceValuesFrom(const struct statx& record, std::string name, RemoteKind remote) {
+    const bool onSyncedFileSystem = remote != RemoteKind::none;
     ResourceValues values;
     values.name = std::move(name);
     const mode_t mode = record.stx_mode;
@@ -324,6 +317,12 @@ ResourceValues resourceValuesFrom(const struct statx& record, std::string name,
     if (values.isRegularFile) {
         if (!onSyncedFileSystem) {
             values.downloadingStatus = DownloadingStatus::current();
+        } else if (remote == RemoteKind::cloudMount) {
+            // A cloud mount reports blocks for data it does not hold, and reading would fetch
+            // the file from the cloud.
+            values.downloadingStatus = DownloadingStatus::notDownloaded();
+        } else if (remote == RemoteKind::networkShare) {
+            values.downloadingStatus = DownloadingStatus::downloaded();
         } else if (record.stx_mask & STATX_BLOCKS) {
             // A placeholder of a sync client has its size but no data on this machine.
             const bool placeholder = record.stx_size > 0 && record.stx_blocks == 0;
@@ -425,8 +424,9 @@ FileResult<ResourceValues> LinuxFileSystem::resourceValues(const std::string& ra
         return lastError();
     }
     const SplitPath split = splitPath(path);
-    const bool synced = onSyncedFileSystem(AT_FDCWD, path.c_str()).value_or(false);
-    return linux_fs::resourceValuesFrom(record, split.name.empty() ? path : split.name, synced);
+    linux_fs::EntryValues entryValues(m_options.syncFolders.get(), m_options.systemPaths, path,
+                                      linux_fs::canonicalPathOf(path, false));
+    return entryValues.make(AT_FDCWD, path, record, path, split.name.empty() ? path : split.name);
 }
 
 std::error_code LinuxFileSystem::enumerate(const std::string& rawRoot,
@@ -437,8 +437,9 @@ std::error_code LinuxFileSystem::enumerate(const std::string& rawRoot,
     if (!rootFd)
         return lastError();
 
-    // One statfs per device, not per entry.
-    std::unordered_map<dev_t, bool> syncedByDevice;
+    // One statfs per device, and the sync clients' traces read once per folder, not per entry.
+    linux_fs::EntryValues entryValues(m_options.syncFolders.get(), m_options.systemPaths, root,
+                                      linux_fs::canonicalPathOf(root, true));
     linux_fs::WalkCallbacks callbacks;
     callbacks.entry = [&](int folderFd, const std::string& name, const std::string& path,
                           int depth) {
@@ -452,17 +453,9 @@ std::error_code LinuxFileSystem::enumerate(const std::string& rawRoot,
                 visitor(DirectoryEntry{path, depth, FileResult<ResourceValues>(errorOf(error))});
             return action == WalkAction::stop ? WalkAction::stop : WalkAction::skipDescendants;
         }
-        const dev_t device = makedev(record.stx_dev_major, record.stx_dev_minor);
-        bool synced = false;
-        if (const auto known = syncedByDevice.find(device); known != syncedByDevice.end()) {
-            synced = known->second;
-        } else if (const auto answer = onSyncedFileSystem(folderFd, name.c_str())) {
-            synced = *answer;
-            syncedByDevice.emplace(device, synced);
-        }
         const bool folder = S_ISDIR(record.stx_mode);
         const WalkAction action = visitor(
-            DirectoryEntry{path, depth, linux_fs::resourceValuesFrom(record, name, synced)});
+            DirectoryEntry{path, depth, entryValues.make(folderFd, name, record, path, name)});
         if (action == WalkAction::descend && !folder)
             return WalkAction::skipDescendants;
         return action;

@@ -4,12 +4,15 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/platform/FileSystem.h"
+#include "platform/linux/CloudMounts.h"
 #include "platform/linux/LinuxVolumes.h"
+#include "platform/linux/SyncFolderCatalog.h"
 
 namespace tallowmere {
 
@@ -18,10 +21,14 @@ namespace tallowmere {
 // no-replace rename.
 //
 // How the synced-item values are answered: an item on a FUSE or network file system (NFS,
-// SMB/CIFS, 9P, Ceph, AFS) is a ubiquitous item; a regular file there whose size is above
-// zero but which has no block allocated is a placeholder whose data is elsewhere
-// (notDownloaded), any other regular file there is downloaded. On a local file system the
-// ubiquitous value is absent and regular files are current. The transfer flags are absent;
+// SMB/CIFS, 9P, Ceph, AFS) is a ubiquitous item. A regular file on a cloud mount (rclone,
+// the desktop's online-accounts drives, pCloud...) is not downloaded whatever blocks it
+// reports (reading it would fetch it); one on a network share is downloaded; on any other
+// such file system one whose size is above zero but which has no block allocated is a
+// placeholder (notDownloaded), any other is downloaded. On a local file system the
+// ubiquitous value is absent and regular files are current. Inside a folder of a sync client
+// (Options::syncFolders) an item is ubiquitous and current unless the client's traces say
+// otherwise (SyncClient.h). The transfer flags are absent unless such traces set them;
 // excluded-from-sync and the transfer errors are false/absent.
 //
 // Thread safety: holds only constant configuration, so every operation may run concurrently
@@ -35,6 +42,8 @@ public:
         linux_fs::SystemPaths systemPaths;
         // Folder descriptors one enumeration may hold at once.
         std::size_t maxOpenFolders = 128;
+        // The sync clients' folders whose traces add to their items' values; none when null.
+        std::shared_ptr<const linux_fs::SyncFolderCatalog> syncFolders;
     };
 
     LinuxFileSystem();
@@ -90,9 +99,8 @@ bool isPackageName(std::string_view name);
 // CIFS, SMB2, 9P, Ceph, AFS.
 bool isSyncedFileSystemType(long type);
 
-// The resource values of one item from its statx record.
-ResourceValues resourceValuesFrom(const struct statx& record, std::string name,
-                                  bool onSyncedFileSystem);
+// The resource values of one item from its statx record, on a file system of `remote` kind.
+ResourceValues resourceValuesFrom(const struct statx& record, std::string name, RemoteKind remote);
 
 // The folder assigned to `key` by one line of user-dirs.dirs (`KEY="$HOME/Name"` or
 // `KEY="/absolute/path"`, backslash escapes allowed), with $HOME replaced by `home`. None for

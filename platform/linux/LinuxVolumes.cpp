@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxVolumes.h"
 
+#include "platform/linux/TextHelpers.h"
+
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -27,16 +29,6 @@ std::vector<std::string_view> splitFields(std::string_view line) {
         start = stop + 1;
     }
     return fields;
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::optional<std::string> readSmallFile(const std::string& path) {

@@ -64,8 +64,9 @@ TEST_F(AppModelICloudScanTest, AScanIsStoredReportedAndPublished) {
     EXPECT_EQ(model.statusMessage(), "Starting iCloud Drive scan...");
     EXPECT_TRUE(model.scanProgress().isRunning);
     EXPECT_EQ(model.scanProgress().message, "Starting iCloud Drive scan...");
-    // A second scan does not start while one runs.
+    // A second scan does not start while one runs, and says so.
     EXPECT_TRUE(model.runScan(ScanTrigger::manual).isFinished());
+    EXPECT_EQ(model.statusMessage(), "An iCloud Drive scan is already running.");
     finish(scan);
 
     EXPECT_FALSE(model.isScanning());
@@ -87,6 +88,8 @@ TEST_F(AppModelICloudScanTest, AScanIsStoredReportedAndPublished) {
     // Every change of the status line was announced, the final sentence last, and each
     // progress snapshot reached the published progress in order.
     EXPECT_EQ(statuses, (std::vector<std::string>{"Starting iCloud Drive scan...",
+                                                  "An iCloud Drive scan is already running.",
+                                                  "Starting iCloud Drive scan...",
                                                   "Scanning iCloud Drive metadata...", kFinished}));
     EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end()));
     EXPECT_NE(std::find(counts.begin(), counts.end(), 50), counts.end());

@@ -143,9 +143,10 @@ TEST_F(AppModelJourneyTest, FromFirstLaunchToAVerifiedSecondCopy) {
               "Backup paused. Tallowmere can continue from the remaining files.");
     EXPECT_TRUE(model.backupProgress().isPaused);
     EXPECT_LT(model.backupSnapshot().completedFiles, 13);
+    // A paused copy is not finished, so its event does not read as protected.
     expectEvent(model, ActivityEventKind::backup, "Backup copy updated",
                 "Backup paused. Tallowmere can continue from the remaining files.",
-                SafetyState::protected_, "backupDestination");
+                SafetyState::needsAttention, "backupDestination");
 
     // Resume.
     const Uuid jobID = model.backupSnapshot().id;
@@ -178,6 +179,9 @@ TEST_F(AppModelJourneyTest, FromFirstLaunchToAVerifiedSecondCopy) {
     expectEvent(model, ActivityEventKind::verification, "Full verification finished",
                 model.statusMessage(), SafetyState::protected_, "verification");
     EXPECT_TRUE(model.dashboardSnapshot().lastVerificationAt);
+    // A verified copy on the internal disk is still no separate second copy.
+    EXPECT_EQ(model.dashboardSnapshot().overallState, SafetyState::needsAttention);
+    EXPECT_EQ(model.dashboardSnapshot().safetyScore, 83);
 
     finish(model.runRestoreTest());
     EXPECT_EQ(model.restoreTestSnapshot().status, VerificationStatus::verified);

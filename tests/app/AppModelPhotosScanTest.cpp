@@ -35,8 +35,9 @@ TEST(AppModelPhotosScanTest, ScanIsStoredPublishedAndRecorded) {
     EXPECT_TRUE(model.photosProgress().isRunning);
     EXPECT_EQ(model.photosProgress().message, "Starting Photos safety scan...");
     EXPECT_EQ(model.statusMessage(), "Ready");
-    // A second scan does not start while one runs.
+    // A second scan does not start while one runs, and says so.
     EXPECT_TRUE(model.runPhotosScan().isFinished());
+    EXPECT_EQ(model.statusMessage(), "A Photos safety scan is already running.");
     ASSERT_TRUE(testing::waitUntil([&] { return scan.isFinished(); }));
 
     EXPECT_FALSE(model.isScanningPhotos());
@@ -45,9 +46,10 @@ TEST(AppModelPhotosScanTest, ScanIsStoredPublishedAndRecorded) {
     EXPECT_EQ(testing::rowCount(*test.database, "photos_scan_summaries"), 1);
     EXPECT_EQ(model.statusMessage(), kMetadataMessage);
     // The scanner's messages reached the status line in order, each once per snapshot.
-    ASSERT_GE(statuses.size(), 3u);
-    EXPECT_EQ(statuses[0], "Checking Photos access...");
-    EXPECT_EQ(statuses[1], "Reading Photos metadata only...");
+    ASSERT_GE(statuses.size(), 4u);
+    EXPECT_EQ(statuses[0], "A Photos safety scan is already running.");
+    EXPECT_EQ(statuses[1], "Checking Photos access...");
+    EXPECT_EQ(statuses[2], "Reading Photos metadata only...");
     EXPECT_EQ(statuses.back(), kMetadataMessage);
     EXPECT_FALSE(model.photosProgress().isRunning);
     EXPECT_EQ(model.photosProgress().totalAssetCount, 3);

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app/AppModel.h"
 #include "core/platform/PathStandardizing.h"
 #include "persistence/ICloudScanRepository.h"
 #include "persistence/SettingsRepository.h"
+#include "platform/linux/SyncFolderCatalog.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TemporaryDirectory.h"
 
 namespace tallowmere {
 namespace {
@@ -57,6 +62,52 @@ TEST(AppModelScanFoldersTest, RemovingAFolderOnlyDeselectsIt) {
     EXPECT_EQ(event.title, "Scan folder removed");
     EXPECT_EQ(event.message, "Removed a folder from the scan list. Files were not modified.");
     EXPECT_EQ(event.severity, SafetyState::unknown);
+}
+
+// Every refresh detects the sync clients' folders again; the store keeps one row per folder
+// and the user's choice to leave one out.
+TEST(AppModelScanFoldersTest, SyncFoldersAreDetectedOnceAndARemovedOneStaysRemoved) {
+    testing::TemporaryDirectory temp;
+    const std::filesystem::path home = temp.path() / "home";
+    std::filesystem::create_directories(home / ".config" / "syncthing");
+    std::filesystem::create_directories(home / ".dropbox");
+    std::filesystem::create_directories(home / "Sync");
+    std::filesystem::create_directories(home / "Dropbox");
+    std::filesystem::create_directories(home / "Documents");
+    std::ofstream(home / ".config" / "syncthing" / "config.xml")
+        << "<configuration version=\"36\">\n"
+           "    <folder id=\"default\" label=\"Default Folder\" path=\"~/Sync\"></folder>\n"
+           "    <defaults><folder id=\"\" label=\"\" path=\"~\"></folder></defaults>\n"
+           "</configuration>\n";
+    std::ofstream(home / ".dropbox" / "info.json")
+        << R"({"personal": {"path": ")" << (home / "Dropbox").string() << R"("}})";
+
+    TestEnvironment test;
+    test.fileSystem = testing::linuxFileSystemWith(home.string(), (temp.path() / "data").string());
+    AppEnvironment environment = test.make();
+    environment.syncFolders = linux_fs::SyncFolderCatalog::forUser(
+        home.string(), [](const char*) -> std::optional<std::string> { return std::nullopt; });
+    AppModel model(std::move(environment));
+
+    const auto names = [&model] {
+        std::vector<std::string> result;
+        for (const ICloudScanRoot& root : model.iCloudScanRoots()) {
+            EXPECT_EQ(root.kind, ICloudScanRootKind::syncFolder);
+            result.push_back(root.displayName);
+        }
+        return result;
+    };
+    // The store lists them by kind and name.
+    EXPECT_EQ(names(), (std::vector<std::string>{"Dropbox", "Syncthing"}));
+    model.refreshFromStore();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Dropbox", "Syncthing"}));
+    const ICloudScanRepository repository(test.database->queue());
+    EXPECT_EQ(repository.fetchRoots(true).size(), 2u);
+
+    model.removeScanRoot(model.iCloudScanRoots()[0]);
+    model.refreshFromStore();
+    EXPECT_EQ(names(), (std::vector<std::string>{"Syncthing"}));
+    EXPECT_EQ(repository.fetchRoots(true).size(), 2u);
 }
 
 TEST(AppModelScanFoldersTest, FolderChangesThatCannotBeStoredRecordNothing) {

@@ -204,6 +204,7 @@ TEST_F(AppModelSecondCopyTest, OneCheckAtATime) {
     EXPECT_EQ(model->verificationProgress().mode, VerificationMode::full);
     auto restore = model->runRestoreTest();
     auto quick = model->runQuickVerification();
+    EXPECT_EQ(model->statusMessage(), "A verification is already running.");
     EXPECT_TRUE(restore.isFinished());
     EXPECT_TRUE(quick.isFinished());
     EXPECT_EQ(model->verificationProgress().mode, VerificationMode::full);

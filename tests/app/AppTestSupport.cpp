@@ -21,6 +21,7 @@ AppEnvironment TestEnvironment::make() const {
     environment.photoLibrary = photoLibrary;
     environment.clock = clock;
     environment.formatting = std::make_shared<EnglishFormatting>();
+    environment.scanLimits = scanLimits;
     environment.prompts = prompts;
     environment.desktop = desktop;
     environment.environment = processEnvironment;

@@ -35,6 +35,7 @@ struct TestEnvironment {
     std::shared_ptr<FakePrompts> prompts = std::make_shared<FakePrompts>();
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     std::map<std::string, std::string> processEnvironment;
+    ICloudScanLimits scanLimits;
     BundleInformation bundle;
     // Empty: mounts are not watched.
     QString mountTablePath;

@@ -95,7 +95,8 @@ protected:
                     return std::nullopt;
                 },
                 .systemPaths = {},
-                .maxOpenFolders = 128}));
+                .maxOpenFolders = 128,
+                .syncFolders = nullptr}));
     std::shared_ptr<TallowmereDatabase> database = TallowmereDatabase::inMemory();
     std::shared_ptr<testing::FixedClock> clock = std::make_shared<testing::FixedClock>();
     BackupRepository backups{database->queue(), clock};

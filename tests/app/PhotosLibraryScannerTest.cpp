@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#include "core/photos/PhotosSafetySummaryMapper.h"
 #include "platform/linux/FolderPhotoLibrary.h"
 #include "platform/linux/LinuxFileSystem.h"
+#include "tests/app/AppTestDoubles.h"
 #include "tests/support/FakePhotoLibrary.h"
 #include "tests/support/FixedClock.h"
 #include "tests/support/InMemoryFileSystem.h"
@@ -22,7 +24,8 @@ using testing::FixedClock;
 using testing::InMemoryFileSystem;
 using Auth = PhotosAuthorizationState;
 
-constexpr const char* kDefaultLibrary = "/home/tester/Pictures/Photos Library.photoslibrary";
+// With no library chosen the pictures folder is the library.
+constexpr const char* kDefaultLibrary = "/home/tester/Pictures";
 constexpr const char* kAccessNeeded =
     "Photos access is needed before Tallowmere can read Photos metadata.";
 constexpr const char* kMetadataRead =
@@ -65,7 +68,7 @@ protected:
         });
     }
 
-    // A library package at the default place taking 4096 + 8192 bytes.
+    // Files in the pictures folder taking 4096 + 8192 bytes.
     void addDefaultLibrary() {
         addFileTaking(m_fileSystem, std::string(kDefaultLibrary) + "/database/Photos.sqlite", 4096);
         addFileTaking(m_fileSystem, std::string(kDefaultLibrary) + "/originals/0/IMG_1.heic", 8192);
@@ -105,7 +108,7 @@ TEST_F(PhotosLibraryScannerTest, DeniedAccessIsNotAskedAgainAndTheLibraryIsStill
     expected.authorizationStatus = Auth::denied;
     expected.scanStatus = ScanRunStatus::completed;
     expected.libraryPath = kDefaultLibrary;
-    expected.libraryDisplayName = "Photos Library.photoslibrary";
+    expected.libraryDisplayName = "Pictures";
     expected.libraryExists = true;
     expected.localLibrarySizeBytes = 4096 + 8192;
     expected.canReadMetadata = false;
@@ -329,10 +332,9 @@ TEST_F(PhotosLibraryScannerTest, FindsTheLibraryWhereverTheUserPointsAndStandard
         std::optional<std::int64_t> size;
     };
     const std::vector<Case> cases = {
-        {"no choice: the default place", std::nullopt, kDefaultLibrary,
-         "Photos Library.photoslibrary", true, 4096 + 8192},
-        {"an empty choice is no choice", "", kDefaultLibrary, "Photos Library.photoslibrary", true,
+        {"no choice: the default place", std::nullopt, kDefaultLibrary, "Pictures", true,
          4096 + 8192},
+        {"an empty choice is no choice", "", kDefaultLibrary, "Pictures", true, 4096 + 8192},
         {"a chosen package", "/Volumes/Photos/Family.photoslibrary",
          "/Volumes/Photos/Family.photoslibrary", "Family.photoslibrary", true, 512},
         {"a chosen path in another form", "/Volumes//Photos/./Other/../Family.photoslibrary/",
@@ -368,14 +370,13 @@ TEST_F(PhotosLibraryScannerTest, FindsTheLibraryWhereverTheUserPointsAndStandard
 TEST_F(PhotosLibraryScannerTest, NoDefaultLibraryMeansNotFoundAndNoSize) {
     const PhotosScanSummary summary = m_scanner.runScan(std::nullopt);
     EXPECT_EQ(summary.libraryPath, kDefaultLibrary);
-    EXPECT_EQ(summary.libraryDisplayName, "Photos Library.photoslibrary");
+    EXPECT_EQ(summary.libraryDisplayName, "Pictures");
     EXPECT_FALSE(summary.libraryExists);
     EXPECT_EQ(summary.localLibrarySizeBytes, std::nullopt);
 
     // Without a home folder the pictures folder is looked for at the top.
     m_fileSystem.setHomeDirectory(std::nullopt);
-    EXPECT_EQ(m_scanner.detectLibraryCandidate(std::nullopt).path,
-              "/Pictures/Photos Library.photoslibrary");
+    EXPECT_EQ(m_scanner.detectLibraryCandidate(std::nullopt).path, "/Pictures");
 }
 
 TEST_F(PhotosLibraryScannerTest, PackageSizeCountsTheSpaceOfVisibleRegularFiles) {
@@ -474,6 +475,30 @@ TEST(PhotosLibraryScannerLinuxTest, ScansAPictureFolderWithoutChangingIt) {
     EXPECT_FALSE(summary.didModifyPhotos);
 
     EXPECT_TRUE(testing::snapshotFiles(fixture.root) == before);
+}
+
+TEST(PhotosLibraryScannerLinuxTest, WithNoLibraryChosenThePicturesFolderIsTheLibrary) {
+    testing::TemporaryDirectory temp;
+    const std::filesystem::path home = temp / "home";
+    const testing::PhotoFolderFixture fixture = testing::writePhotoFolderFixture(home / "Pictures");
+    const auto fileSystem = testing::linuxFileSystemWith(home.string(), (temp / "data").string());
+    FolderPhotoLibrary library(*fileSystem);
+    PhotosLibraryScanner scanner(*fileSystem, library);
+
+    const PhotosScanSummary summary = scanner.runScan(std::nullopt);
+
+    EXPECT_EQ(summary.libraryPath, (home / "Pictures").string());
+    EXPECT_EQ(summary.libraryDisplayName, "Pictures");
+    EXPECT_TRUE(summary.libraryExists);
+    EXPECT_EQ(summary.localLibrarySizeBytes, testing::allocatedBytesOfVisibleFiles(fixture.root));
+    EXPECT_EQ(summary.totalAssetCount, 10);
+    // The files of a folder library are on this machine.
+    EXPECT_FALSE(summary.localOriginalsUnknown);
+    const SafetyFinding finding =
+        PhotosSafetySummaryMapper::finding(summary, Uuid::random(), Date(0), EnglishFormatting());
+    EXPECT_EQ(finding.title, "Photos metadata scanned");
+    EXPECT_EQ(PhotosSafetySummaryMapper::safetyState(summary),
+              PhotosSafetyState::localPackageSizeAvailable);
 }
 
 }  // namespace

@@ -214,6 +214,30 @@ TEST_F(BackupRepositoryTest, LatestJobIsTheOneSavedMostRecently) {
     EXPECT_EQ(repository.fetchLatestJobSnapshot()->id, newer.id);
 }
 
+TEST_F(BackupRepositoryTest, LastCompletedCopyIsTheNewestJobThatCompletedItsCopy) {
+    EXPECT_FALSE(repository.fetchLastCompletedCopyTime());
+    const auto save = [&](BackupJobStatus status, std::optional<double> completedAt) {
+        repository.saveJob(BackupJobSnapshot{
+            .id = Uuid::random(),
+            .status = status,
+            .startedAt = Date(1'000),
+            .completedAt = completedAt ? std::optional<Date>(Date(*completedAt)) : std::nullopt,
+            .message = "x"});
+        clock->advance(1);
+    };
+    // Every other status stores a completion time that is no copy.
+    save(BackupJobStatus::prepared, 9'000);
+    save(BackupJobStatus::failed, 9'100);
+    save(BackupJobStatus::cancelled, 9'200);
+    save(BackupJobStatus::running, std::nullopt);
+    EXPECT_FALSE(repository.fetchLastCompletedCopyTime());
+
+    save(BackupJobStatus::completedWithSkipped, 5'000);
+    save(BackupJobStatus::completed, 4'000);
+    save(BackupJobStatus::failed, 9'900);
+    EXPECT_EQ(repository.fetchLastCompletedCopyTime(), Date(5'000));
+}
+
 TEST_F(BackupRepositoryTest, ManifestItemsRoundTripWithEveryFieldAndWithAbsentValues) {
     const auto job = storedJob();
     auto full = item(job.id, "Tax/2025.pdf", BackupItemStatus::alreadyCopied, 4'294'967'296);

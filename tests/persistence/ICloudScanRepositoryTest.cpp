@@ -391,6 +391,88 @@ TEST_F(ICloudScanRepositoryTest, RecentResultsPutAttentionFirstThenNameAndStopAt
     EXPECT_TRUE(repository.fetchRecentFileResults(0).empty());
 }
 
+TEST_F(ICloudScanRepositoryTest, PagesFilterByStateAndSearchNamesOfTheLatestRunOnly) {
+    using S = ICloudFileState;
+    const Uuid olderRun = storedRun(10, 20);
+    const std::vector<ICloudFileScanResult> old = {
+        fileResult(olderRun, Uuid::random(), "Report old", S::cloudOnly)};
+    repository.insert(summaryOf(olderRun, 20, old), old);
+
+    // 250 rows: every fifth cloud-only, the rest local; some names carry LIKE's own
+    // wildcards, and two share a name in different folders.
+    const Uuid runID = storedRun(100, 200);
+    const Uuid rootID = Uuid::random();
+    std::vector<ICloudFileScanResult> results;
+    for (int i = 0; i < 245; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "%s %03d.txt", i % 2 ? "Report" : "photo", i);
+        results.push_back(fileResult(runID, rootID, name, i % 5 ? S::localCurrent : S::cloudOnly));
+    }
+    for (const char* name : {"100% done.txt", "1000 done.txt", "a_b.txt", "axb.txt"})
+        results.push_back(fileResult(runID, rootID, name));
+    results.push_back(fileResult(runID, rootID, "a_b.txt"));
+    results.back().path = "/data/other/a_b.txt";
+    repository.insert(summaryOf(runID, 200, results), results);
+
+    struct Case {
+        const char* name;
+        ICloudFileResultsQuery query;
+        std::int64_t matching;
+        std::vector<std::string> first;
+        std::size_t pageSize;
+        std::int64_t offset;
+    };
+    const std::vector<Case> cases{
+        {"first page: attention first", {}, 250, {"Report 005.txt", "Report 015.txt"}, 100, 0},
+        {"last page", {.offset = 200}, 250, {}, 50, 200},
+        {"past the end: back to the last page", {.offset = 900}, 250, {}, 50, 200},
+        {"by state", {.state = S::cloudOnly}, 49, {"Report 005.txt"}, 49, 0},
+        {"a state no row has", {.state = S::waitingToUpload}, 0, {}, 0, 0},
+        {"by name, either case", {.nameContains = "rEpOrT"}, 122, {"Report 005.txt"}, 100, 0},
+        {"state and name",
+         {.state = S::cloudOnly, .nameContains = "photo 0"},
+         10,
+         {"photo 000.txt", "photo 010.txt"},
+         10,
+         0},
+        {"percent sign taken literally", {.nameContains = "100%"}, 1, {"100% done.txt"}, 1, 0},
+        {"underscore taken literally", {.nameContains = "a_b"}, 2, {"a_b.txt", "a_b.txt"}, 2, 0},
+        {"nothing matches", {.nameContains = "zebra"}, 0, {}, 0, 0},
+        {"a small page", {.nameContains = "done", .limit = 1}, 2, {"100% done.txt"}, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ICloudFileResultsPage page = repository.fetchLatestFileResultsPage(c.query);
+        EXPECT_EQ(page.scanRunID, runID);
+        EXPECT_EQ(page.totalCount, 250);
+        EXPECT_EQ(page.matchingCount, c.matching);
+        EXPECT_EQ(page.results.size(), c.pageSize);
+        EXPECT_EQ(page.query.offset, c.offset);
+        const auto shown = names(page.results);
+        ASSERT_GE(shown.size(), c.first.size());
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + c.first.size()), c.first);
+    }
+
+    // Walking the pages of a filter meets every matching row once, in the recent order.
+    std::vector<Uuid> walked;
+    ICloudFileResultsQuery query{.nameContains = ".txt", .limit = 7};
+    for (;; query.offset += query.limit) {
+        const auto page = repository.fetchLatestFileResultsPage(query);
+        if (page.query.offset != query.offset)
+            break;
+        for (const auto& r : page.results) walked.push_back(r.id);
+    }
+    std::vector<Uuid> expected;
+    for (const auto& r : repository.fetchRecentFileResults(1000)) expected.push_back(r.id);
+    EXPECT_EQ(walked, expected);
+
+    const auto none = ICloudScanRepository(TallowmereDatabase::inMemory()->queue())
+                          .fetchLatestFileResultsPage({});
+    EXPECT_FALSE(none.scanRunID);
+    EXPECT_EQ(none.totalCount, 0);
+    EXPECT_TRUE(none.results.empty());
+}
+
 TEST_F(ICloudScanRepositoryTest, FileResultsComeByPathWithAnOptionalLimit) {
     const Uuid runID = storedRun(100, 200);
     const Uuid otherRun = storedRun(10, 20);

@@ -492,9 +492,10 @@ TEST_F(LinuxFileSystemTest, ResourceValuesOfLocalItems) {
 }
 
 TEST(LinuxResourceValuesTest, SyncedFileSystemsReportPlaceholdersAsNotDownloaded) {
+    using Remote = linux_fs::RemoteKind;
     struct Case {
         const char* label;
-        bool synced;
+        Remote remote;
         mode_t type;
         std::uint64_t size;
         std::optional<std::uint64_t> blocks;  // absent: not reported
@@ -502,14 +503,27 @@ TEST(LinuxResourceValuesTest, SyncedFileSystemsReportPlaceholdersAsNotDownloaded
         std::optional<DownloadingStatus> status;
     };
     const std::vector<Case> cases = {
-        {"local file", false, S_IFREG, 10, 8, std::nullopt, DownloadingStatus::current()},
-        {"local sparse file", false, S_IFREG, 10, 0, std::nullopt, DownloadingStatus::current()},
-        {"synced file with data", true, S_IFREG, 10, 8, true, DownloadingStatus::downloaded()},
-        {"synced placeholder", true, S_IFREG, 10, 0, true, DownloadingStatus::notDownloaded()},
-        {"synced empty file", true, S_IFREG, 0, 0, true, DownloadingStatus::downloaded()},
-        {"synced file, blocks unknown", true, S_IFREG, 10, std::nullopt, true, std::nullopt},
-        {"synced folder", true, S_IFDIR, 4096, 0, true, std::nullopt},
-        {"synced link", true, S_IFLNK, 5, 0, true, std::nullopt},
+        {"local file", Remote::none, S_IFREG, 10, 8, std::nullopt, DownloadingStatus::current()},
+        {"local sparse file", Remote::none, S_IFREG, 10, 0, std::nullopt,
+         DownloadingStatus::current()},
+        {"remote file with data", Remote::otherRemote, S_IFREG, 10, 8, true,
+         DownloadingStatus::downloaded()},
+        {"remote placeholder", Remote::otherRemote, S_IFREG, 10, 0, true,
+         DownloadingStatus::notDownloaded()},
+        {"remote empty file", Remote::otherRemote, S_IFREG, 0, 0, true,
+         DownloadingStatus::downloaded()},
+        {"remote file, blocks unknown", Remote::otherRemote, S_IFREG, 10, std::nullopt, true,
+         std::nullopt},
+        // A cloud mount reports blocks for data it does not hold.
+        {"cloud mount file with blocks", Remote::cloudMount, S_IFREG, 10, 8, true,
+         DownloadingStatus::notDownloaded()},
+        {"cloud mount file, blocks unknown", Remote::cloudMount, S_IFREG, 10, std::nullopt, true,
+         DownloadingStatus::notDownloaded()},
+        // A sparse file on a file server is still there.
+        {"network share sparse file", Remote::networkShare, S_IFREG, 10, 0, true,
+         DownloadingStatus::downloaded()},
+        {"remote folder", Remote::cloudMount, S_IFDIR, 4096, 0, true, std::nullopt},
+        {"remote link", Remote::otherRemote, S_IFLNK, 5, 0, true, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -521,7 +535,7 @@ TEST(LinuxResourceValuesTest, SyncedFileSystemsReportPlaceholdersAsNotDownloaded
             record.stx_mask |= STATX_BLOCKS;
             record.stx_blocks = *c.blocks;
         }
-        const ResourceValues values = linux_fs::resourceValuesFrom(record, "item", c.synced);
+        const ResourceValues values = linux_fs::resourceValuesFrom(record, "item", c.remote);
         EXPECT_EQ(values.isUbiquitousItem, c.ubiquitous);
         EXPECT_EQ(values.downloadingStatus, c.status);
     }
@@ -991,10 +1005,12 @@ TEST_F(LinuxFileSystemTest, AllocatedSizeIsTheSpaceTakenOnDisk) {
     record.stx_mask = STATX_TYPE | STATX_MODE | STATX_SIZE;
     record.stx_mode = S_IFREG | 0644;
     record.stx_size = 10;
-    EXPECT_EQ(linux_fs::resourceValuesFrom(record, "f", false).allocatedSize, std::nullopt);
+    EXPECT_EQ(linux_fs::resourceValuesFrom(record, "f", linux_fs::RemoteKind::none).allocatedSize,
+              std::nullopt);
     record.stx_mask |= STATX_BLOCKS;
     record.stx_blocks = 8;
-    EXPECT_EQ(linux_fs::resourceValuesFrom(record, "f", false).allocatedSize, 4096);
+    EXPECT_EQ(linux_fs::resourceValuesFrom(record, "f", linux_fs::RemoteKind::none).allocatedSize,
+              4096);
 }
 
 TEST(LinuxFileSystemFoldersTest, PicturesFolderFollowsTheUserDirectoriesFile) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dashboard/SecondCopyFinding.h"
 #include "core/icloud/ICloudDriveScanSummary.h"
 #include "core/photos/PhotosScanSummary.h"
 #include "core/safety/SafetyFinding.h"
@@ -205,6 +206,20 @@ struct StoredState {
 
     // Nothing stored yet.
     static StoredState freshInstall() { return {}; }
+
+    // What the second-copy finding is made from: the job (the last completed copy when it
+    // completed), the destination and the verification; no copy running, a 7-day window.
+    SecondCopyFinding::Evidence secondCopy() const {
+        SecondCopyFinding::Evidence evidence;
+        evidence.latestJob = backupSnapshot;
+        if (backupSnapshot.status == BackupJobStatus::completed ||
+            backupSnapshot.status == BackupJobStatus::completedWithSkipped) {
+            evidence.lastCompletedCopyAt = backupSnapshot.completedAt;
+        }
+        evidence.destination = backupDestination;
+        evidence.latestVerification = verificationSnapshot;
+        return evidence;
+    }
 
     // A scan of ten items (6 local, 2 downloaded, 2 cloud-only) with its stored findings.
     StoredState& withCloudOnlyScan() {

@@ -31,9 +31,11 @@ void writeFile(const fs::path& path, const std::string& contents) {
 
 class BackupDestinationWorkflowTest : public ::testing::Test {
 protected:
+    // The first run is held at the fourth file, a resumed one at the fifth.
     BackupDestinationWorkflowTest()
-        : files(std::make_shared<GatedCopyFileSystem>(
-              linuxFileSystemWith(home.string(), (temp / "data").string()), "notes-3.txt")),
+        : resumeFiles(std::make_shared<GatedCopyFileSystem>(
+              linuxFileSystemWith(home.string(), (temp / "data").string()), "notes-4.txt")),
+          files(std::make_shared<GatedCopyFileSystem>(resumeFiles, "notes-3.txt")),
           fixture(files) {}
 
     void SetUp() override {
@@ -80,6 +82,7 @@ protected:
     const fs::path home = temp / "home";
     const fs::path documents = home / "Documents";
     const fs::path drive = temp / "Backup Drive";
+    std::shared_ptr<GatedCopyFileSystem> resumeFiles;
     std::shared_ptr<GatedCopyFileSystem> files;
     ModelFixture fixture;
     std::shared_ptr<FakeFileChooser> chooser = std::make_shared<FakeFileChooser>();
@@ -89,6 +92,7 @@ TEST_F(BackupDestinationWorkflowTest, ChoosePrepareCopyPauseAndResumeFromTheScre
     const auto release = qScopeGuard([this] {
         files->spaceGate.open();
         files->copyGate.open();
+        resumeFiles->copyGate.open();
     });
     BackupDestinationView view(fixture.model(), chooser);
     showAt(view, {900, 900});
@@ -140,10 +144,17 @@ TEST_F(BackupDestinationWorkflowTest, ChoosePrepareCopyPauseAndResumeFromTheScre
     QTRY_COMPARE(fixture.model().backupProgress().currentFile.value_or(""),
                  std::string("notes-3.txt"));
     settleRedraws(view);
+    // The stored job still reads "Prepared"; the panel follows the running copy: its
+    // status, its counts, its bytes and the file being copied.
+    EXPECT_EQ(fixture.model().backupSnapshot().status, BackupJobStatus::prepared);
+    EXPECT_EQ(textOf(view, "jobStatus"), "Running");
     const BackupProgressSnapshot& progress = fixture.model().backupProgress();
-    EXPECT_EQ(bar->maximum(), progress.totalFiles);
-    EXPECT_EQ(bar->maximum(), 5);
-    EXPECT_EQ(bar->value(), progress.completedFiles);
+    EXPECT_EQ(countValue(view, "Copied"), QString::number(progress.completedFiles));
+    EXPECT_EQ(bar->maximum(), progress.totalBytes);
+    EXPECT_EQ(bar->maximum(), 30);  // five files of six bytes
+    EXPECT_EQ(bar->value(), progress.copiedBytes);
+    EXPECT_EQ(textOf(view, "copyProgressBytes").toStdString(),
+              fixture.formatting().byteCount(progress.copiedBytes) + " of 30 bytes copied");
     EXPECT_EQ(view.findChild<ElidedLabel*>("copyProgressText")->text().toStdString(),
               *progress.currentFile);
     QTest::mouseClick(button(view, "pauseCopyButton"), Qt::LeftButton);
@@ -158,8 +169,20 @@ TEST_F(BackupDestinationWorkflowTest, ChoosePrepareCopyPauseAndResumeFromTheScre
     EXPECT_FALSE(shows(view, "pauseCopyButton"));
     EXPECT_FALSE(shows(view, "copyProgress"));
 
-    // Resume to the end.
+    // Resume: held at the last file, the panel reads running again, not "Paused".
     QTest::mouseClick(button(view, "startCopyButton"), Qt::LeftButton);
+    QTRY_VERIFY(resumeFiles->copyGate.reached());
+    QTRY_COMPARE(fixture.model().backupProgress().currentFile.value_or(""),
+                 std::string("notes-4.txt"));
+    settleRedraws(view);
+    EXPECT_EQ(fixture.model().backupSnapshot().status, BackupJobStatus::paused);
+    EXPECT_EQ(textOf(view, "jobStatus"), "Running");
+    EXPECT_EQ(button(view, "startCopyButton")->text(), "Start Copy");
+    EXPECT_FALSE(button(view, "startCopyButton")->isEnabled());
+    EXPECT_EQ(bar->value(), fixture.model().backupProgress().copiedBytes);
+    EXPECT_GT(bar->value(), 0);
+    saveScreenshot(view, "backup-destination-copy-running.png");
+    resumeFiles->copyGate.open();
     QTRY_COMPARE(fixture.model().backupSnapshot().status, BackupJobStatus::completed);
     settleRedraws(view);
     EXPECT_EQ(button(view, "startCopyButton")->text(), "Start Copy");
@@ -168,7 +191,10 @@ TEST_F(BackupDestinationWorkflowTest, ChoosePrepareCopyPauseAndResumeFromTheScre
 }
 
 TEST_F(BackupDestinationWorkflowTest, CancelStopsARunningCopy) {
-    const auto release = qScopeGuard([this] { files->copyGate.open(); });
+    const auto release = qScopeGuard([this] {
+        files->copyGate.open();
+        resumeFiles->copyGate.open();
+    });
     fixture.model().selectBackupDestination(drive.string());
     QTRY_VERIFY(fixture.model().backupDestination().has_value());
     fixture.model().prepareBackup();

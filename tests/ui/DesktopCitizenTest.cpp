@@ -144,7 +144,8 @@ TEST_F(DesktopCitizenTest, EveryControlAndDrawnComponentHasANameAndARole) {
         "tallowmere::ScoreRing",        "tallowmere::StepCapsules",   "tallowmere::TMBadge",
         "tallowmere::StatusPill",       "tallowmere::TMStatusModule", "tallowmere::MetricView",
         "tallowmere::CountView",        "tallowmere::DetailRow",      "tallowmere::PopoverRow",
-        "tallowmere::DisclosureButton", "tallowmere::TMActionCard",   "tallowmere::SidebarRow"};
+        "tallowmere::DisclosureButton", "tallowmere::TMActionCard",   "tallowmere::SidebarRow",
+        "tallowmere::StatusLine"};
     int controls = 0;
     int components = 0;
     walk([&](const QString& place, QWidget& window) {

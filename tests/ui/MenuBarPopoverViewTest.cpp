@@ -8,6 +8,7 @@
 #include "persistence/ScanRepository.h"
 #include "tests/support/InMemoryFileSystem.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/components/StatusLine.h"
 #include "ui/components/SymbolView.h"
 #include "ui/components/TMButton.h"
 #include "ui/theme/TMTheme.h"
@@ -146,9 +147,20 @@ TEST_F(MenuBarPopoverViewTest, StartBackupAsksTheCopyWorkflowWhichSaysWhatIsMiss
 
     QTest::mouseClick(view.findChild<QPushButton*>("popoverStartBackup"), Qt::LeftButton);
 
-    QTRY_COMPARE(fixture.model().statusMessage(),
-                 std::string("Choose an available external backup destination before copying."));
+    const QString refusal =
+        QStringLiteral("Choose an available external backup destination before copying.");
+    QTRY_COMPARE(fixture.model().statusMessage(), refusal.toStdString());
     EXPECT_FALSE(fixture.model().isBackupRunning());
+    // The header says it, and says it again when the same refusal comes again.
+    auto* line = view.findChild<StatusLine*>("popoverStatusLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisibleTo(&view));
+    EXPECT_EQ(line->message(), refusal);
+    saveScreenshot(view, "popover-status-refusal.png");
+    line->clear();
+    EXPECT_FALSE(line->isVisibleTo(&view));
+    QTest::mouseClick(view.findChild<QPushButton*>("popoverStartBackup"), Qt::LeftButton);
+    QTRY_COMPARE(line->message(), refusal);
 }
 
 TEST(MenuBarPopoverScanTest, RunScanStartsAManualScanThatCancelScanStops) {

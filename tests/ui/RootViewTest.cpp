@@ -2,13 +2,17 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolBar>
 
 #include "tests/ui/UiTestModel.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/MainWindow.h"
 #include "ui/RootView.h"
+#include "ui/components/StatusLine.h"
 #include "ui/components/TMBadge.h"
 #include "ui/components/TMButton.h"
 #include "ui/navigation/AppSidebarView.h"
@@ -234,6 +238,35 @@ TEST_F(RootViewTest, WithoutASheetNothingIsPresentedOrCompleted) {
     show();
     EXPECT_TRUE(m_view->canPresentOnboarding());
     EXPECT_FALSE(m_model->hasCompletedOnboarding());
+}
+
+TEST(MainWindowTest, TheStatusLineShowsWhatTheWorkflowsSay) {
+    testing::ModelFixture fixture;
+    MainWindow window(fixture.model(), std::make_shared<testing::FakeFileChooser>());
+    window.show();
+    settle();
+    StatusLine* line = window.statusLine();
+    EXPECT_TRUE(line->message().isEmpty());
+
+    // An export that cannot be written.
+    fixture.storeReport(testing::storedReport("Safety report", testing::kNow));
+    fixture.refresh();
+    ASSERT_FALSE(fixture.model().reportCards().empty());
+    fixture.dialogs().saveAnswer = "/nonexistent/folder/report.json";
+    fixture.model().exportReportCard(fixture.model().reportCards().front());
+    EXPECT_EQ(line->message(), "Tallowmere could not export that report.");
+    EXPECT_TRUE(line->isShowingError());
+    EXPECT_TRUE(line->isVisible());
+    testing::saveScreenshot(window, "main-window-status-export-failed.png");
+
+    // A confirmation replaces it.
+    const auto exported = QDir::temp().filePath(QStringLiteral("tallowmere-status-line.json"));
+    fixture.dialogs().saveAnswer = exported.toStdString();
+    fixture.model().exportReportCard(fixture.model().reportCards().front());
+    QFile::remove(exported);
+    EXPECT_EQ(line->message(),
+              "Report exported without file paths, manifests, checksums, files, or photos.");
+    EXPECT_FALSE(line->isShowingError());
 }
 
 TEST(MainWindowTest, HostsTheRootViewWithTheSidebarToggleInItsToolbar) {

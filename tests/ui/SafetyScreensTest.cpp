@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QTest>
 
@@ -7,10 +9,12 @@
 
 #include "tests/support/StoredStateFixtures.h"
 #include "tests/ui/UiTestModel.h"
+#include "tests/ui/UiTestSupport.h"
 #include "ui/components/ElidedLabel.h"
 #include "ui/components/SymbolView.h"
 #include "ui/components/TMBadge.h"
 #include "ui/components/TMButton.h"
+#include "ui/screens/dashboard/DashboardView.h"
 #include "ui/screens/safety/ICloudDriveSafetyView.h"
 #include "ui/screens/safety/ICloudFileResultsList.h"
 #include "ui/screens/safety/PhotosSafetyView.h"
@@ -243,7 +247,92 @@ TEST_F(ICloudDriveSafetyViewTest, RunScanFillsTheScreen) {
                             {"metricScannedFiles", "12", "Tallowmere did not modify your files."},
                             {"metricLocalFiles", "12", "These files appear local."},
                         });
-    EXPECT_EQ(child<ICloudFileResultsList>(view, "fileResultsList")->model()->rowCount(), 12);
+    // The page of rows is read off the main thread after the scan is stored.
+    QTRY_COMPARE(child<ICloudFileResultsList>(view, "fileResultsList")->model()->rowCount(), 12);
+}
+
+TEST_F(ICloudDriveSafetyViewTest, ResultsAreCountedFilteredAndSearchedAPageAtATime) {
+    // 50,000 rows, every fourth cloud-only: "Report 1.pdf" ... "Report 50000.pdf".
+    m_model.storeICloudScan(testing::UiTestModel::fileResults(
+        50'000, {ICloudFileState::localCurrent, ICloudFileState::localCurrent,
+                 ICloudFileState::localCurrent, ICloudFileState::cloudOnly}));
+    ICloudDriveSafetyView& view = show();
+    auto* list = child<ICloudFileResultsList>(view, "fileResultsList");
+    const auto firstName = [list] {
+        return list->model()->index(0, 0).data(Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(shownText(view, "fileResultsCount"), "100 of 50,000");
+    EXPECT_EQ(shownText(view, "fileResultsPage"), "Page 1 of 500");
+    EXPECT_EQ(list->model()->rowCount(), 100);
+    // Attention first: the cloud-only rows lead.
+    EXPECT_EQ(firstName(), "Report 100.pdf");
+    EXPECT_FALSE(child<TMButton>(view, "fileResultsPrevious")->isEnabled());
+
+    QTest::mouseClick(child<TMButton>(view, "fileResultsNext"), Qt::LeftButton);
+    QTRY_COMPARE(shownText(view, "fileResultsPage"), QStringLiteral("Page 2 of 500"));
+    EXPECT_TRUE(child<TMButton>(view, "fileResultsPrevious")->isEnabled());
+    EXPECT_EQ(list->model()->rowCount(), 100);
+
+    // Filtering starts again at the first page.
+    auto* filter = child<QComboBox>(view, "fileResultsStateFilter");
+    filter->setCurrentIndex(filter->findText(QStringLiteral("Cloud-only")));
+    QTRY_COMPARE(shownText(view, "fileResultsCount"), QStringLiteral("100 of 12,500 matching"));
+    EXPECT_EQ(shownText(view, "fileResultsPage"), "Page 1 of 125");
+
+    QTest::keyClicks(child<QLineEdit>(view, "fileResultsSearch"), QStringLiteral("report 4999"));
+    QTRY_COMPARE(shownText(view, "fileResultsCount"), QStringLiteral("2 of 2 matching"));
+    EXPECT_EQ(list->model()->rowCount(), 2);
+    EXPECT_EQ(firstName(), "Report 49992.pdf");
+    EXPECT_FALSE(child<QWidget>(view, "fileResultsPaging")->isVisibleTo(&view));
+
+    filter->setCurrentIndex(0);
+    QTRY_COMPARE(shownText(view, "fileResultsCount"), QStringLiteral("11 of 11 matching"));
+    testing::saveFullScreenshot(view, "icloud-results-search.png");
+
+    child<QLineEdit>(view, "fileResultsSearch")->setText(QStringLiteral("zebra"));
+    QTRY_COMPARE(shownText(view, "fileResultsEmpty"),
+                 QStringLiteral("No file results match this search."));
+    EXPECT_FALSE(list->isVisibleTo(&view));
+}
+
+TEST(ICloudDriveSafetyLimitTest, AScanStoppedAtItsLimitSaysSoAndNamesTheFoldersLeft) {
+    testing::UiTestModel model(ICloudScanLimits{.maxEntries = 3, .maxDepth = 64});
+    model.addScannableFolder("/home/tester/Letters", 5);
+    model.addScannableFolder("/home/tester/Notes", 2);
+    auto scan = model->runScan(ScanTrigger::manual);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scan.isFinished(); }, 20000));
+    const QString message = QStringLiteral(
+        "Tallowmere reached its read-only safety limit before scanning every item. Scanned only "
+        "in part: Letters. Not scanned: Notes.");
+
+    ICloudDriveSafetyView view(*model, std::make_shared<testing::FakeFileChooser>());
+    view.resize(884, 700);
+    view.show();
+    settle();
+    auto* notice = child<QWidget>(view, "scanLimitNotice");
+    ASSERT_TRUE(notice->isVisibleTo(&view));
+    EXPECT_EQ(shownText(*notice, "noticeTitle"), "Scan limit reached");
+    EXPECT_EQ(shownText(*notice, "noticeMessage"), message);
+    auto* scanned = child<QWidget>(view, "metricScannedFiles");
+    EXPECT_EQ(shownText(*scanned, "metricValue"), "3");
+    EXPECT_EQ(shownText(*scanned, "metricDetail"), "Last scan was incomplete.");
+    testing::saveScreenshot(view, "icloud-scan-limit.png");
+
+    DashboardView dashboard(*model, [](AppSection) {});
+    dashboard.resize(1000, 900);
+    dashboard.show();
+    settle();
+    auto* dashboardNotice = child<QWidget>(dashboard, "scanLimitNotice");
+    ASSERT_TRUE(dashboardNotice->isVisibleTo(&dashboard));
+    EXPECT_EQ(shownText(*dashboardNotice, "noticeMessage"), message);
+    testing::saveScreenshot(dashboard, "dashboard-scan-limit.png");
+
+    // A later scan that gets through hides the notice again.
+    model.clock->advance(3600);
+    model.storeICloudScan(testing::UiTestModel::fileResults(2, {ICloudFileState::localCurrent}));
+    settle();
+    EXPECT_FALSE(notice->isVisibleTo(&view));
+    EXPECT_FALSE(dashboardNotice->isVisibleTo(&dashboard));
 }
 
 class PhotosSafetyViewTest : public testing::ScreenTest<PhotosSafetyView> {

@@ -51,6 +51,7 @@ TEST(TrayControllerTest, IconTintAndTooltipFollowTheDashboardHealth) {
          "Tallowmere: Scan paused"},
     };
     ModelFixture fixture;
+    fixture.storeVerifiedCopy();
     TrayController tray(fixture.model());
     EXPECT_EQ(tray.health(), MenuBarHealth::paused);
     EXPECT_EQ(tray.toolTip(), "Tallowmere: Scan paused");
@@ -73,6 +74,7 @@ TEST(TrayControllerTest, IconTintAndTooltipFollowTheDashboardHealth) {
 
 TEST(TrayControllerTest, FollowsTheHealthOnALaterTurnOfTheLoopNotInsideTheUpdate) {
     ModelFixture fixture;
+    fixture.storeVerifiedCopy();
     TrayController tray(fixture.model());
     fixture.storeScan(SafetyState::protected_);
     fixture.refresh();

@@ -15,8 +15,9 @@
 
 namespace tallowmere::testing {
 
-UiTestModel::UiTestModel() {
+UiTestModel::UiTestModel(ICloudScanLimits limits) {
     AppEnvironment environment;
+    environment.scanLimits = limits;
     auto store = database;
     environment.openStore = [store] {
         return store;
@@ -92,6 +93,10 @@ void UiTestModel::storeICloudScan(const std::vector<ICloudFileScanResult>& rows,
     ScanRepository(queue).insert(run, {finding});
     iCloud.insert(summary, results);
     m_model->refreshFromStore();
+    // The page of file results is read off the main thread after the refresh.
+    const Uuid runID = run.id;
+    if (!QTest::qWaitFor([&] { return m_model->fileResultsPage().scanRunID == runID; }))
+        throw std::runtime_error("the scan's file results were never shown");
 }
 
 void UiTestModel::storePhotosScan(const PhotosScanSummary& summary) {

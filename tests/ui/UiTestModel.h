@@ -26,7 +26,8 @@ namespace tallowmere::testing {
 // through the same repositories the model uses, then the model refreshes.
 class UiTestModel {
 public:
-    UiTestModel();
+    // `limits` bound the model's iCloud Drive scans.
+    explicit UiTestModel(ICloudScanLimits limits = {});
 
     AppModel& operator*() { return *m_model; }
     AppModel* operator->() { return m_model.get(); }

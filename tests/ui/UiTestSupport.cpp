@@ -60,6 +60,17 @@ void ModelFixture::storeScan(SafetyState overallState) {
         .insert(run, scannerFindings(run, overallState, "iCloud Drive", 50));
 }
 
+void ModelFixture::storeVerifiedCopy() {
+    const BackupDestination drive = externalDrive();
+    storeDestination(drive);
+    BackupJobSnapshot job = jobIn(BackupJobStatus::completed);
+    job.destinationID = drive.id;
+    storeJob(job);
+    VerificationRun run = finishedRun(VerificationMode::full, VerificationStatus::verified);
+    run.backupJobID = job.id;
+    storeRun(run);
+}
+
 void ModelFixture::storeDestination(const BackupDestination& destination) {
     BackupRepository(m_database->queue(), m_clock).saveSelectedDestination(destination);
 }

@@ -48,6 +48,10 @@ public:
     FixedClock& clock() { return *m_clock; }
 
     void storeScan(SafetyState overallState);
+    // A copy that completed on the connected external drive "Backup Drive" (selected) and
+    // passed a full verification since: a second copy that counts as protected, so that the
+    // dashboard follows the stored scans' iCloud Drive findings.
+    void storeVerifiedCopy();
     void storeDestination(const BackupDestination& destination);
     void storeJob(const BackupJobSnapshot& job, const std::vector<BackupManifestItem>& items = {});
     void storeRun(const VerificationRun& run,

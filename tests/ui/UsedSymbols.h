@@ -25,6 +25,7 @@ inline const std::vector<std::string_view>& usedSymbolNames() {
         "checkmark.shield",
         "checkmark.shield.fill",
         "chevron.down",
+        "chevron.left",
         "chevron.right",
         "clock",
         "clock.badge.exclamationmark.fill",

@@ -20,6 +20,7 @@
 #include "ui/components/TMStatusModule.h"
 #include "ui/components/Text.h"
 #include "ui/dialogs/FileChooser.h"
+#include "ui/screens/CopyPanelContent.h"
 #include "ui/screens/MainThreadTask.h"
 #include "ui/screens/PanelParts.h"
 #include "ui/screens/RedrawScheduler.h"
@@ -207,10 +208,16 @@ QWidget* BackupDestinationView::makePreparationPanel() {
     m_progressBar->setObjectName(QStringLiteral("copyProgressBar"));
     m_progressBar->setTextVisible(false);
     m_progressBar->setFixedHeight(8);
+    m_progressBar->setAccessibleName(QStringLiteral("Copy progress"));
+    m_progressBytes =
+        makeLabel({}, "copyProgressBytes", TextStyle::caption, ThemeColor::secondaryLabel, false);
+    m_progressBytes->setAccessibleName(QStringLiteral("Bytes copied"));
     m_progressText = new ElidedLabel(Qt::ElideMiddle);
     m_progressText->setObjectName(QStringLiteral("copyProgressText"));
+    m_progressText->setAccessibleName(QStringLiteral("Current file"));
     TMTheme::styleLabel(m_progressText, TextStyle::caption, ThemeColor::secondaryLabel);
     progressColumn->addWidget(m_progressBar);
+    progressColumn->addWidget(m_progressBytes);
     progressColumn->addWidget(m_progressText);
     panel->addWidget(m_progress);
 
@@ -355,18 +362,19 @@ void BackupDestinationView::redrawPreparation() {
                              toQString(m_model.formatting().byteCount(job.preparedBytes)) +
                                  QStringLiteral(" ready to copy."));
 
-    m_jobMessage->setText(toQString(job.message));
-    m_jobStatus->setText(toQString(displayName(job.status)));
-    m_ready->setValue(count(m_model.formatting(), job.totalFiles));
-    m_copied->setValue(count(m_model.formatting(), job.completedFiles));
-    m_skipped->setValue(count(m_model.formatting(), job.skippedFiles));
-    m_conflicts->setValue(count(m_model.formatting(), job.conflictFiles));
-    m_failed->setValue(count(m_model.formatting(), job.failedFiles));
+    const auto content = CopyPanelContent::make(job, progress, running, m_model.formatting());
+    m_jobMessage->setText(toQString(content.message));
+    m_jobStatus->setText(toQString(content.status));
+    CountView* const counts[] = {m_ready, m_copied, m_skipped, m_conflicts, m_failed};
+    for (std::size_t i = 0; i < content.counts.size(); ++i)
+        counts[i]->setValue(count(m_model.formatting(), content.counts[i]));
 
-    m_progress->setVisible(progress.isRunning);
-    if (progress.isRunning) {
-        setProgress(m_progressBar, progress.completedFiles, progress.totalFiles);
-        m_progressText->setFullText(toQString(progress.currentFile.value_or(progress.message)));
+    m_progress->setVisible(content.showsProgress);
+    if (content.showsProgress) {
+        setProgress(m_progressBar, content.barDone, content.barTotal);
+        m_progressBytes->setVisible(!content.bytes.empty());
+        m_progressBytes->setText(toQString(content.bytes));
+        m_progressText->setFullText(toQString(content.detail));
     }
 
     const bool showCopyWarning = destination.has_value() && !canStart;
@@ -381,8 +389,8 @@ void BackupDestinationView::redrawPreparation() {
     }
 
     m_prepare->setEnabled(!running && destination.has_value());
-    m_start->setText(job.status == BackupJobStatus::paused ? QStringLiteral("Resume Copy")
-                                                           : QStringLiteral("Start Copy"));
+    m_start->setText(content.resumes ? QStringLiteral("Resume Copy")
+                                     : QStringLiteral("Start Copy"));
     m_start->setEnabled(!running && canStart);
     m_pause->setVisible(running);
     m_cancel->setVisible(running);

@@ -77,6 +77,7 @@ private:
     CountView* m_failed = nullptr;
     QWidget* m_progress = nullptr;
     QProgressBar* m_progressBar = nullptr;
+    QLabel* m_progressBytes = nullptr;
     ElidedLabel* m_progressText = nullptr;
     SymbolLabel* m_copyWarning = nullptr;
     TMButton* m_prepare = nullptr;

@@ -8,6 +8,7 @@
 #include "core/platform/Formatting.h"
 #include "ui/accessibility/Accessibility.h"
 #include "ui/components/Divider.h"
+#include "ui/components/StatusLine.h"
 #include "ui/components/SymbolView.h"
 #include "ui/components/TMButton.h"
 #include "ui/components/Text.h"
@@ -117,6 +118,7 @@ MenuBarPopoverView::MenuBarPopoverView(AppModel& model, QSize contentSize, Actio
       m_redraw(new RedrawScheduler([this] { redraw(); }, this)),
       m_stateLabel(new QLabel),
       m_healthSymbol(new SymbolView({}, {}, 30)),
+      m_statusLine(new StatusLine(TextStyle::caption, true)),
       m_score(new PopoverRow(QStringLiteral("Safety score"))),
       m_lastScan(new PopoverRow(QStringLiteral("Last scan"))),
       m_lastBackup(new PopoverRow(QStringLiteral("Last backup"))),
@@ -142,9 +144,13 @@ MenuBarPopoverView::MenuBarPopoverView(AppModel& model, QSize contentSize, Actio
     TMTheme::styleLabel(m_stateLabel, TextStyle::caption, ThemeColor::secondaryLabel);
     titles->addWidget(name);
     titles->addWidget(m_stateLabel);
+    m_statusLine->setObjectName(QStringLiteral("popoverStatusLine"));
+    titles->addWidget(m_statusLine);
+    connect(&m_model, &AppModel::statusMessageAnnounced, m_statusLine,
+            [this] { m_statusLine->showMessage(toQString(m_model.statusMessage())); });
     header->addLayout(titles, 1);
     m_healthSymbol->setObjectName(QStringLiteral("popoverHealthSymbol"));
-    header->addWidget(m_healthSymbol, 0, Qt::AlignVCenter);
+    header->addWidget(m_healthSymbol, 0, Qt::AlignTop);
     column->addLayout(header);
     column->addWidget(new Divider);
 

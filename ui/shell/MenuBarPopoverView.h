@@ -11,6 +11,7 @@ namespace tallowmere {
 
 class AppModel;
 class RedrawScheduler;
+class StatusLine;
 class SymbolView;
 
 // A title in secondary text at the left and a value at the right, on one line. A long
@@ -56,8 +57,9 @@ private:
     std::string m_symbol;
 };
 
-// The status item's popover content: the health, six key facts, the quick actions and the
-// way to the dashboard, settings and quitting. Redraws on every change of the model.
+// The status item's popover content: the health with the latest status sentence, six key
+// facts, the quick actions and the way to the dashboard, settings and quitting. Redraws
+// on every change of the model.
 // `model` must outlive the view.
 class MenuBarPopoverView : public QWidget {
     Q_OBJECT
@@ -79,6 +81,7 @@ private:
     RedrawScheduler* m_redraw;
     QLabel* m_stateLabel;
     SymbolView* m_healthSymbol;
+    StatusLine* m_statusLine;
     PopoverRow* m_score;
     PopoverRow* m_lastScan;
     PopoverRow* m_lastBackup;

@@ -364,6 +364,10 @@ void drawChevronDown(SymbolCanvas& c) {
     c.stroke(polyline({{5.5, 8.8}, {12, 15.2}, {18.5, 8.8}}), 2.2);
 }
 
+void drawChevronLeft(SymbolCanvas& c) {
+    c.stroke(polyline({{15.2, 5.5}, {8.8, 12}, {15.2, 18.5}}), 2.2);
+}
+
 void drawChevronRight(SymbolCanvas& c) {
     c.stroke(polyline({{8.8, 5.5}, {15.2, 12}, {8.8, 18.5}}), 2.2);
 }
@@ -675,6 +679,7 @@ const SymbolDrawing kDrawings[] = {
     {"checkmark.shield", drawCheckmarkShield},
     {"checkmark.shield.fill", drawCheckmarkShieldFill},
     {"chevron.down", drawChevronDown},
+    {"chevron.left", drawChevronLeft},
     {"chevron.right", drawChevronRight},
     {"clock", drawClock},
     {"clock.badge.exclamationmark.fill", drawClockBadgeExclamationFill},

@@ -19,8 +19,7 @@ using testing::StoredState;
 DashboardSnapshot assemble(const StoredState& s) {
     const EnglishFormatting english;
     return DashboardSnapshot::assemble(s.latestScanRun, s.storedFindings, s.iCloudSummary,
-                                       s.photosSummary, s.backupDestination, s.backupSnapshot,
-                                       s.verificationSnapshot, kNow, english);
+                                       s.photosSummary, s.secondCopy(), kNow, english);
 }
 
 std::vector<std::string> titles(const std::vector<SafetyFinding>& findings) {
@@ -102,20 +101,20 @@ TEST(DashboardSnapshotTest, AssemblesScoreTimesAndFindingsFromStoredState) {
          .findingTitles = {"Create first second copy", "Photos access needed",
                            "iCloud Drive files appear local"},
          .headline = "Your second copy needs attention."},
-        {.name = "a stored run whose state is unknown",
+        {.name = "the state follows the findings shown, not the score stored with the run",
          .setUp =
              [](StoredState& s) {
                  s.withLocalScan();
                  s.latestScanRun->overallState = SafetyState::unknown;
                  s.latestScanRun->safetyScore = 0;
              },
-         .score = 0,
-         .state = SafetyState::unknown,
-         .health = MenuBarHealth::paused,
+         .score = 58,
+         .state = SafetyState::backupStale,
+         .health = MenuBarHealth::unsafe,
          .lastScanAt = scanEnd,
          .findingTitles = {"Create first second copy", "Scan Photos safety",
                            "iCloud Drive files appear local"},
-         .headline = "Create your first local safety baseline."},
+         .headline = "Your second copy needs attention."},
         {.name = "a run without completion time is dated by its start",
          .setUp =
              [](StoredState& s) {
@@ -129,7 +128,7 @@ TEST(DashboardSnapshotTest, AssemblesScoreTimesAndFindingsFromStoredState) {
          .findingTitles = {"Create first second copy", "Scan Photos safety",
                            "iCloud Drive files appear local"},
          .headline = "Your second copy needs attention."},
-        {.name = "prepared job never copied, failed verification",
+        {.name = "prepared job never copied, failed verification: no backup yet",
          .setUp =
              [](StoredState& s) {
                  s.withLocalScan();
@@ -138,16 +137,30 @@ TEST(DashboardSnapshotTest, AssemblesScoreTimesAndFindingsFromStoredState) {
                  s.verificationSnapshot =
                      testing::finishedRun(VerificationMode::quick, VerificationStatus::failed);
              },
-         .score = 58,
-         .state = SafetyState::backupStale,
-         .health = MenuBarHealth::unsafe,
+         .score = 83,
+         .state = SafetyState::needsAttention,
+         .health = MenuBarHealth::attention,
          .lastScanAt = scanEnd,
-         .lastBackupAt = kNow.addingSeconds(-900),
          .destinationName = "Backup Drive",
-         .findingTitles = {"Create first second copy", "Scan Photos safety",
+         .findingTitles = {"Start the second copy", "Scan Photos safety",
                            "iCloud Drive files appear local"},
-         .headline = "Your second copy needs attention."},
-        {.name = "running job, running verification, missing drive",
+         .headline = "A few safety steps need attention."},
+        {.name = "a failed job is no backup",
+         .setUp =
+             [](StoredState& s) {
+                 s.withLocalScan();
+                 s.backupDestination = testing::externalDrive();
+                 s.backupSnapshot = testing::jobIn(BackupJobStatus::failed);
+             },
+         .score = 83,
+         .state = SafetyState::needsAttention,
+         .health = MenuBarHealth::attention,
+         .lastScanAt = scanEnd,
+         .destinationName = "Backup Drive",
+         .findingTitles = {"Second copy failed", "Scan Photos safety",
+                           "iCloud Drive files appear local"},
+         .headline = "A few safety steps need attention."},
+        {.name = "job left running, running verification, missing drive",
          .setUp =
              [](StoredState& s) {
                  s.withLocalScan();
@@ -157,15 +170,15 @@ TEST(DashboardSnapshotTest, AssemblesScoreTimesAndFindingsFromStoredState) {
                  s.verificationSnapshot =
                      testing::finishedRun(VerificationMode::full, VerificationStatus::running);
              },
-         .score = 58,
-         .state = SafetyState::backupStale,
-         .health = MenuBarHealth::unsafe,
+         .score = 83,
+         .state = SafetyState::needsAttention,
+         .health = MenuBarHealth::attention,
          .lastScanAt = scanEnd,
          .destinationName = "Travel Disk",
-         .findingTitles = {"Create first second copy", "Scan Photos safety",
+         .findingTitles = {"Second copy interrupted", "Scan Photos safety",
                            "iCloud Drive files appear local"},
-         .headline = "Your second copy needs attention."},
-        {.name = "completed job and verified copy",
+         .headline = "A few safety steps need attention."},
+        {.name = "local files and a verified copy on an external drive",
          .setUp =
              [](StoredState& s) {
                  s.withLocalScan();
@@ -173,32 +186,37 @@ TEST(DashboardSnapshotTest, AssemblesScoreTimesAndFindingsFromStoredState) {
                  s.backupSnapshot = testing::jobIn(BackupJobStatus::completedWithSkipped, 2);
                  s.verificationSnapshot =
                      testing::finishedRun(VerificationMode::full, VerificationStatus::verified);
-             },
-         .score = 58,
-         .state = SafetyState::backupStale,
-         .health = MenuBarHealth::unsafe,
-         .lastScanAt = scanEnd,
-         .lastBackupAt = kNow.addingSeconds(-600),
-         .lastVerificationAt = kNow.addingSeconds(-400),
-         .destinationName = "Backup Drive",
-         .findingTitles = {"Create first second copy", "Scan Photos safety",
-                           "iCloud Drive files appear local"},
-         .headline = "Your second copy needs attention."},
-        {.name = "a protected run",
-         .setUp =
-             [](StoredState& s) {
-                 s.withLocalScan();
-                 s.latestScanRun->overallState = SafetyState::protected_;
-                 s.latestScanRun->safetyScore = 100;
-                 s.photosSummary = testing::photosScan();
+                 s.verificationSnapshot.backupJobID = s.backupSnapshot.id;
              },
          .score = 100,
          .state = SafetyState::protected_,
          .health = MenuBarHealth::protected_,
          .lastScanAt = scanEnd,
-         .findingTitles = {"Create first second copy", "Photos metadata scanned",
+         .lastBackupAt = kNow.addingSeconds(-600),
+         .lastVerificationAt = kNow.addingSeconds(-400),
+         .destinationName = "Backup Drive",
+         .findingTitles = {"Scan Photos safety", "Second copy verified",
                            "iCloud Drive files appear local"},
          .headline = "Your checked areas look protected."},
+        {.name = "a verified copy does not hide cloud-only files",
+         .setUp =
+             [](StoredState& s) {
+                 s.withCloudOnlyScan();
+                 s.backupDestination = testing::externalDrive();
+                 s.backupSnapshot = testing::jobIn(BackupJobStatus::completed);
+                 s.verificationSnapshot =
+                     testing::finishedRun(VerificationMode::quick, VerificationStatus::verified);
+                 s.verificationSnapshot.backupJobID = s.backupSnapshot.id;
+             },
+         .score = 34,
+         .state = SafetyState::cloudOnly,
+         .health = MenuBarHealth::unsafe,
+         .lastScanAt = scanEnd,
+         .lastBackupAt = kNow.addingSeconds(-600),
+         .lastVerificationAt = kNow.addingSeconds(-400),
+         .destinationName = "Backup Drive",
+         .findingTitles = {"Review cloud-only files", "Scan Photos safety", "Second copy verified"},
+         .headline = "Some files may only be in iCloud."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -376,12 +376,29 @@ TEST_F(ICloudDriveScannerTest, TheEntryLimitCountsEntriesOverAllRoots) {
         std::vector<int> filesPerRoot;
         std::vector<std::size_t> rowsPerRoot;
         bool limitReached;
+        // What the limit finding says after its fixed sentence: the roots left unfinished.
+        std::string unscanned;
     };
     const std::vector<Case> cases = {
-        {"three of five", 3, {5}, {3}, true},
-        {"exactly as many as allowed", 5, {5}, {5}, false},
-        {"the counter goes on in the second root", 10, {6, 6}, {6, 4}, true},
-        {"roots after the limit are not visited", 4, {6, 6}, {4, 0}, true},
+        {"three of five",
+         3,
+         {5},
+         {3},
+         true,
+         " Scanned only in part: Root 0. Not scanned: Missing."},
+        {"exactly as many as allowed", 5, {5}, {5}, false, ""},
+        {"the counter goes on in the second root",
+         10,
+         {6, 6},
+         {6, 4},
+         true,
+         " Scanned only in part: Root 1. Not scanned: Missing."},
+        {"roots after the limit are not visited",
+         4,
+         {6, 6},
+         {4, 0},
+         true,
+         " Scanned only in part: Root 0. Not scanned: Root 1, Missing."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,7 +408,7 @@ TEST_F(ICloudDriveScannerTest, TheEntryLimitCountsEntriesOverAllRoots) {
             const std::string path = "/root" + std::to_string(i);
             for (int f = 1; f <= c.filesPerRoot[i]; ++f)
                 addFile(local, path + "/f" + std::to_string(f));
-            roots.push_back(makeRoot(path, "Root"));
+            roots.push_back(makeRoot(path, "Root " + std::to_string(i)));
         }
         // A missing last root would add a row if it were visited.
         roots.push_back(makeRoot("/missing", "Missing"));
@@ -420,6 +437,11 @@ TEST_F(ICloudDriveScannerTest, TheEntryLimitCountsEntriesOverAllRoots) {
         EXPECT_EQ(last.message, c.limitReached ? kLimit : kFinished);
         EXPECT_EQ(iCloudFinding(result).title,
                   c.limitReached ? "Scan limit reached" : "iCloud Drive files appear local");
+        if (c.limitReached) {
+            EXPECT_EQ(iCloudFinding(result).message,
+                      "Tallowmere reached its read-only safety limit before scanning every item." +
+                          c.unscanned);
+        }
     }
 }
 
@@ -607,7 +629,8 @@ TEST_F(ICloudDriveScannerTest, EachICloudFindingIsReachedAndDecidesTheRunsStateA
          "Run the scan again when you are ready.", 72, SafetyState::backupStale, 58},
         {"3 limit reached outranks a sync issue", true, oneEntry, both(syncIssue, local),
          SafetyState::needsAttention, C::likely, "Scan limit reached",
-         "Tallowmere reached its read-only safety limit before scanning every item.",
+         "Tallowmere reached its read-only safety limit before scanning every item. Scanned "
+         "only in part: R.",
          "Scan a smaller folder or raise the limit in a later advanced setting.", 76,
          SafetyState::backupStale, 58},
         {"4 sync issues outrank uploads", true, standard, both(syncIssue, upload),

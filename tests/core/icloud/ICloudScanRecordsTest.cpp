@@ -21,6 +21,7 @@ TEST(ICloudEnumerationTest, ScanRootKindCasesRawValuesAndNames) {
         {ICloudScanRootKind::desktop, "desktop", "Desktop"},
         {ICloudScanRootKind::documents, "documents", "Documents"},
         {ICloudScanRootKind::userSelected, "userSelected", "Added folder"},
+        {ICloudScanRootKind::syncFolder, "syncFolder", "Sync folder"},
     });
 }
 

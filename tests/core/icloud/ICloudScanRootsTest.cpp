@@ -6,6 +6,7 @@
 
 #include "core/icloud/ICloudScanRootDetector.h"
 #include "core/icloud/ICloudScanRootPresenter.h"
+#include "core/platform/SyncFolders.h"
 #include "tests/support/FixedClock.h"
 #include "tests/support/InMemoryFileSystem.h"
 
@@ -36,6 +37,22 @@ TEST(ICloudScanRootDetectorTest, FindsTheCloudFolderAndSyncedDesktopAndDocuments
         const char* name;
         std::function<void(InMemoryFileSystem&)> setUp;
         std::vector<Expected> expected;
+        std::vector<SyncFolder> syncFolders = {};
+    };
+    const std::vector<SyncFolder> clients = {
+        {kHome + "/Sync", "Syncthing", "Default Folder"},
+        {kHome + "/Camera/", "Syncthing", "Photos"},
+        {kHome + "/Nextcloud", "Nextcloud", "Nextcloud"},
+        {kHome + "/Gone", "Dropbox", ""},
+        {kHome + "/Shared", "Syncthing", ""},
+        {"relative/path", "OneDrive", ""},
+    };
+    const auto makeClientFolders = [](InMemoryFileSystem& fs) {
+        fs.addFolder(kHome + "/Sync");
+        fs.addFolder(kHome + "/Camera");
+        fs.addFolder(kHome + "/Nextcloud/Desktop");
+        fs.addFolder(kHome + "/Shared");
+        fs.addFolder(kHome + "/relative/path");
     };
     const std::vector<Case> cases = {
         {"nothing at all", [](InMemoryFileSystem&) {}, {}},
@@ -89,6 +106,45 @@ TEST(ICloudScanRootDetectorTest, FindsTheCloudFolderAndSyncedDesktopAndDocuments
          [](InMemoryFileSystem& fs) { fs.addFile(kCloudDocs + "/Desktop", "x"); },
          {{kCloudDocs, "iCloud Drive", Kind::iCloudDrive},
           {kCloudDocs + "/Desktop", "Desktop", Kind::desktop}}},
+        {"sync folders after the cloud folders, before the synced home folders",
+         [&](InMemoryFileSystem& fs) {
+             makeClientFolders(fs);
+             fs.addFolder(kCloudDocs + "/Desktop");
+             fs.addFolder(kHome + "/Documents");
+             markUbiquitous(fs, kHome + "/Documents", true);
+         },
+         {{kCloudDocs, "iCloud Drive", Kind::iCloudDrive},
+          {kCloudDocs + "/Desktop", "Desktop", Kind::desktop},
+          {kHome + "/Sync", "Syncthing: Default Folder", Kind::syncFolder},
+          {kHome + "/Camera", "Syncthing: Photos", Kind::syncFolder},
+          {kHome + "/Nextcloud", "Nextcloud", Kind::syncFolder},
+          // No label: the folder's own name.
+          {kHome + "/Shared", "Syncthing: Shared", Kind::syncFolder},
+          {kHome + "/Documents", "Documents", Kind::documents}},
+         clients},
+        {"home Desktop and Documents inside a sync folder are synced",
+         [](InMemoryFileSystem& fs) {
+             fs.addFolder(kHome + "/Desktop");
+             fs.addFolder(kHome + "/Documents");
+         },
+         {{kHome, "OneDrive", Kind::syncFolder},
+          {kHome + "/Desktop", "Desktop", Kind::desktop},
+          {kHome + "/Documents", "Documents", Kind::documents}},
+         {{kHome + "/", "OneDrive", "Home"}}},
+        {"a sync folder that is the home Desktop takes its place",
+         [](InMemoryFileSystem& fs) {
+             fs.addFolder(kHome + "/Desktop");
+             fs.addFolder(kHome + "/Documents");
+         },
+         {{kHome + "/Desktop", "Dropbox", Kind::syncFolder}},
+         {{kHome + "/Desktop", "Dropbox", "Personal"}, {kHome + "/Desktop", "MEGA", ""}}},
+        {"a sync folder only named like a prefix does not hold the home Documents",
+         [](InMemoryFileSystem& fs) {
+             fs.addFolder(kHome + "/Doc");
+             fs.addFolder(kHome + "/Documents");
+         },
+         {{kHome + "/Doc", "MEGA", Kind::syncFolder}},
+         {{kHome + "/Doc", "MEGA", ""}}},
         {"the home folder cannot be determined",
          [](InMemoryFileSystem& fs) {
              fs.addFolder(kCloudDocs);
@@ -107,7 +163,8 @@ TEST(ICloudScanRootDetectorTest, FindsTheCloudFolderAndSyncedDesktopAndDocuments
         SCOPED_TRACE(c.name);
         InMemoryFileSystem fileSystem;
         c.setUp(fileSystem);
-        const auto roots = ICloudScanRootDetector::detectDefaultRoots(fileSystem, clock);
+        const auto roots =
+            ICloudScanRootDetector::detectDefaultRoots(fileSystem, clock, c.syncFolders);
         ASSERT_EQ(roots.size(), c.expected.size());
         for (std::size_t i = 0; i < roots.size(); ++i) {
             const ICloudScanRoot& root = roots[i];
@@ -169,6 +226,16 @@ TEST(ICloudScanRootPresenterTest, DisplayNameAndDetailLabel) {
          "Local folder"},
         {root("/data/icloud", Kind::userSelected, "icloud"), home, "icloud", "Added folder"},
         {root(cloud + "/Trips", Kind::userSelected, "Trips"), home, "Trips", "Added folder"},
+        // A sync folder shows its stored name; the label names its client, also when the
+        // name would read as iCloud's or as a local folder's.
+        {root(home + "/Sync", Kind::syncFolder, "Syncthing"), home, "Syncthing",
+         "Synced by Syncthing"},
+        {root(home + "/Photos", Kind::syncFolder, "Syncthing: Photos: 2024"), home,
+         "Syncthing: Photos: 2024", "Synced by Syncthing"},
+        {root(cloud + "/Desktop", Kind::syncFolder, "iCloud for Linux"), home, "iCloud for Linux",
+         "Synced by iCloud for Linux"},
+        {root(home + "/Desktop", Kind::syncFolder, "Local sync: Desktop"), home,
+         "Local sync: Desktop", "Synced by Local sync"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root.path + " " + std::string(rawValue(c.root.kind)));

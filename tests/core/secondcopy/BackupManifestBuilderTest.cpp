@@ -117,6 +117,8 @@ TEST(BackupManifestBuilderTest, DestinationSubpathsAndSanitizedNames) {
         // Bytes that are not UTF-8 pass through untouched; nothing fails.
         {K::userSelected, "caf\xE9:\xFF", added + "caf\xE9-\xFF-3F2A9C1B"},
         {K::userSelected, "..", added + "..-3F2A9C1B"},
+        {K::syncFolder, "Syncthing: Photos/2024",
+         "iCloud Drive/Sync Folders/Syncthing- Photos-2024-3F2A9C1B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,6 +35,13 @@ std::string iCloudDetail(const std::optional<ICloudDriveScanSummary>& summary,
            " files appear local or downloaded.";
 }
 
+const SafetyFinding* firstFinding(const DashboardSnapshot& snapshot, SafetyDomain domain) {
+    const auto found =
+        std::find_if(snapshot.findings.begin(), snapshot.findings.end(),
+                     [domain](const SafetyFinding& f) { return f.domain == domain; });
+    return found == snapshot.findings.end() ? nullptr : &*found;
+}
+
 std::string secondCopyDetail(const StatusInputs& inputs) {
     const DestinationQuality quality =
         makeDestinationQuality(inputs.backupDestination, inputs.allowLocalBackupTestDestination);
@@ -42,6 +49,10 @@ std::string secondCopyDetail(const StatusInputs& inputs) {
         return std::string(detail(quality));
     if (inputs.backupSnapshot.status == BackupJobStatus::notStarted)
         return "Destination is ready. Prepare a manifest before copying.";
+    // The tile's state is the second-copy finding's; its message explains that state,
+    // where the job's own message may be older ("Run verification ..." after it ran).
+    if (const SafetyFinding* finding = firstFinding(inputs.snapshot, SafetyDomain::secondCopy))
+        return finding->message;
     return inputs.backupSnapshot.message;
 }
 
@@ -79,10 +90,16 @@ std::array<BannerMetric, 3> bannerMetrics(const DashboardSnapshot& snapshot,
 }
 
 SafetyState firstFindingState(const DashboardSnapshot& snapshot, SafetyDomain domain) {
-    const auto found =
-        std::find_if(snapshot.findings.begin(), snapshot.findings.end(),
-                     [domain](const SafetyFinding& f) { return f.domain == domain; });
-    return found == snapshot.findings.end() ? SafetyState::unknown : found->state;
+    const SafetyFinding* finding = firstFinding(snapshot, domain);
+    return finding ? finding->state : SafetyState::unknown;
+}
+
+std::optional<SafetyFinding> scanLimitFinding(
+    const DashboardSnapshot& snapshot, const std::optional<ICloudDriveScanSummary>& summary) {
+    if (!summary || !summary->limitReached)
+        return std::nullopt;
+    const SafetyFinding* finding = firstFinding(snapshot, SafetyDomain::iCloudDrive);
+    return finding ? std::optional(*finding) : std::nullopt;
 }
 
 std::array<StatusModule, 4> statusModules(const StatusInputs& inputs,

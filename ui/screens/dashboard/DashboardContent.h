@@ -56,4 +56,9 @@ std::array<StatusModule, 4> statusModules(const StatusInputs& inputs, const Form
 // The state of the first (highest ranked) finding of the domain, or unknown.
 SafetyState firstFindingState(const DashboardSnapshot& snapshot, SafetyDomain domain);
 
+// The latest scan's iCloud Drive finding when that scan stopped at its entry limit (the
+// finding then says so and names the folders left unscanned); none otherwise.
+std::optional<SafetyFinding> scanLimitFinding(const DashboardSnapshot& snapshot,
+                                              const std::optional<ICloudDriveScanSummary>& summary);
+
 }  // namespace tallowmere::DashboardContent

@@ -11,6 +11,7 @@
 #include "ui/components/TMHeader.h"
 #include "ui/components/TMPanel.h"
 #include "ui/components/Text.h"
+#include "ui/screens/FindingNotice.h"
 #include "ui/screens/RedrawScheduler.h"
 #include "ui/screens/dashboard/DashboardContent.h"
 #include "ui/screens/dashboard/DashboardPanels.h"
@@ -28,6 +29,7 @@ DashboardView::DashboardView(AppModel& model, std::function<void(AppSection)> on
           new TMButton(QStringLiteral("Run Scan"), "arrow.clockwise", TMButton::Kind::prominent)),
       m_startupWarning(new TMPanel(16)),
       m_startupWarningText(new QLabel),
+      m_scanLimit(new FindingNotice),
       m_banner(new DashboardHealthBanner),
       m_actions(new NextBestActionsView([this](const NextBestAction& a) { performAction(a); })),
       m_score(new ScoreBreakdownPanel),
@@ -56,6 +58,8 @@ DashboardView::DashboardView(AppModel& model, std::function<void(AppSection)> on
     m_startupWarning->contentLayout()->addLayout(warningRow);
     addWidget(m_startupWarning);
 
+    m_scanLimit->setObjectName(QStringLiteral("scanLimitNotice"));
+    addWidget(m_scanLimit);
     addWidget(m_banner);
     m_actionsAndScore->setObjectName(QStringLiteral("actionsAndScore"));
     addWidget(m_actionsAndScore);
@@ -93,6 +97,7 @@ void DashboardView::redraw() {
     m_startupWarningText->setText(startupError ? toQString(*startupError) : QString());
 
     const DashboardSnapshot& snapshot = m_model.dashboardSnapshot();
+    m_scanLimit->setFinding(DashboardContent::scanLimitFinding(snapshot, m_model.iCloudSummary()));
     m_banner->setContent(snapshot, m_model.backupDestination(), formatting);
     m_actions->setActions(m_model.nextBestActions());
     m_score->setContent(

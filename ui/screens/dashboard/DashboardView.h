@@ -12,6 +12,7 @@ namespace tallowmere {
 
 class AppModel;
 class DashboardHealthBanner;
+class FindingNotice;
 class NextBestActionsView;
 class RedrawScheduler;
 class ResponsiveRow;
@@ -23,9 +24,9 @@ class TMPanel;
 
 // The first screen: how safe the checked areas are and what to do next. Top to bottom:
 // the header with the scan button, the storage warning when the store is temporary, the
-// health banner, the next best actions beside (or above) the score breakdown, the four
-// area tiles and the activity timeline. Everything is redrawn from the model after each
-// burst of changes; the screen keeps nothing of its own.
+// notice of a scan that stopped at its entry limit, the health banner, the next best actions beside
+// (or above) the score breakdown, the four area tiles and the activity timeline. Everything is
+// redrawn from the model after each burst of changes; the screen keeps nothing of its own.
 class DashboardView : public TMScreen {
     Q_OBJECT
 public:
@@ -50,6 +51,7 @@ private:
     TMButton* m_scanButton;
     TMPanel* m_startupWarning;
     QLabel* m_startupWarningText;
+    FindingNotice* m_scanLimit;
     DashboardHealthBanner* m_banner;
     NextBestActionsView* m_actions;
     ScoreBreakdownPanel* m_score;

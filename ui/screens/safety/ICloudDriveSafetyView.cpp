@@ -1,8 +1,11 @@
 #include "ui/screens/safety/ICloudDriveSafetyView.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/AppModel.h"
@@ -17,8 +20,10 @@
 #include "ui/components/TMStatusModule.h"
 #include "ui/components/Text.h"
 #include "ui/dialogs/FileChooser.h"
+#include "ui/screens/FindingNotice.h"
 #include "ui/screens/RedrawScheduler.h"
 #include "ui/screens/ScreenParts.h"
+#include "ui/screens/dashboard/DashboardContent.h"
 #include "ui/screens/safety/ICloudFileResultsList.h"
 
 namespace tallowmere {
@@ -26,6 +31,9 @@ namespace {
 
 const char* const kMetricNames[] = {"metricScannedFiles", "metricLocalFiles",
                                     "metricCloudOnlyFiles", "metricWaitingItems"};
+
+// Typing a name waits this long for the next key before the search is run.
+constexpr int kSearchDelayMilliseconds = 250;
 
 // A count in headline type above its label in small secondary text.
 QWidget* progressCount(const QString& title, QLabel*& value) {
@@ -69,6 +77,10 @@ ICloudDriveSafetyView::ICloudDriveSafetyView(AppModel& model, std::shared_ptr<Fi
     }
     addWidget(metrics);
 
+    m_scanLimit = new FindingNotice;
+    m_scanLimit->setObjectName(QStringLiteral("scanLimitNotice"));
+    addWidget(m_scanLimit);
+
     m_cloudOnlyPanel = new tallowmere::Panel;
     m_cloudOnlyPanel->setObjectName(QStringLiteral("cloudOnlyPanel"));
     auto* cloudHeading = new QHBoxLayout;
@@ -111,7 +123,8 @@ ICloudDriveSafetyView::ICloudDriveSafetyView(AppModel& model, std::shared_ptr<Fi
 
     m_scheduler->watch(model, {
                                   &AppModel::iCloudSummaryChanged,
-                                  &AppModel::iCloudFileResultsChanged,
+                                  &AppModel::fileResultsPageChanged,
+                                  &AppModel::dashboardSnapshotChanged,
                                   &AppModel::scanProgressChanged,
                                   &AppModel::isScanningChanged,
                                   &AppModel::iCloudScanRootsChanged,
@@ -188,14 +201,87 @@ QWidget* ICloudDriveSafetyView::makeScanFoldersPanel() {
 QWidget* ICloudDriveSafetyView::makeResultsPanel() {
     auto* panel = new tallowmere::Panel;
     panel->setObjectName(QStringLiteral("fileResultsPanel"));
-    panel->addWidget(ScreenParts::heading(QStringLiteral("Recent File Results"), "resultsHeading"));
+    m_resultsCount = ScreenParts::label({}, "fileResultsCount", TextStyle::callout,
+                                        ThemeColor::secondaryLabel, false);
+    m_resultsCount->setAccessibleName(QStringLiteral("File results shown"));
+    auto* headingRow = new QHBoxLayout;
+    headingRow->addWidget(
+        ScreenParts::heading(QStringLiteral("Recent File Results"), "resultsHeading"), 1);
+    headingRow->addWidget(m_resultsCount, 0, Qt::AlignBottom);
+    panel->contentLayout()->addLayout(headingRow);
+
+    // Searching and filtering read the latest scan's rows from the store, a page at a time.
+    m_search = new QLineEdit;
+    m_search->setObjectName(QStringLiteral("fileResultsSearch"));
+    m_search->setPlaceholderText(QStringLiteral("Search by name"));
+    m_search->setAccessibleName(QStringLiteral("Search file results by name"));
+    m_search->setClearButtonEnabled(true);
+    m_stateFilter = new QComboBox;
+    m_stateFilter->setObjectName(QStringLiteral("fileResultsStateFilter"));
+    m_stateFilter->setAccessibleName(QStringLiteral("Show file results in state"));
+    m_stateFilter->addItem(QStringLiteral("All states"), -1);
+    for (const auto& entry : allCases<ICloudFileState>()) {
+        m_stateFilter->addItem(toQString(displayName(entry.value)),
+                               static_cast<int>(caseIndex(entry.value)));
+    }
+    auto* filters = new QHBoxLayout;
+    filters->setSpacing(10);
+    filters->addWidget(m_search, 1);
+    filters->addWidget(m_stateFilter);
+    panel->contentLayout()->addLayout(filters);
+
+    m_searchDelay = new QTimer(this);
+    m_searchDelay->setSingleShot(true);
+    m_searchDelay->setInterval(kSearchDelayMilliseconds);
+    connect(m_searchDelay, &QTimer::timeout, this, [this] { showResults(0); });
+    connect(m_search, &QLineEdit::textChanged, m_searchDelay, qOverload<>(&QTimer::start));
+    connect(m_stateFilter, &QComboBox::currentIndexChanged, this, [this] { showResults(0); });
+
     m_resultsEmpty =
-        ScreenParts::label(QStringLiteral("Run a scan to see file-level iCloud Drive results."),
-                           "fileResultsEmpty", TextStyle::body, ThemeColor::secondaryLabel);
+        ScreenParts::label({}, "fileResultsEmpty", TextStyle::body, ThemeColor::secondaryLabel);
     panel->addWidget(m_resultsEmpty);
     m_results = new ICloudFileResultsList;
     panel->addWidget(m_results);
+
+    m_previousPage =
+        new TMButton(QStringLiteral("Previous"), "chevron.left", TMButton::Kind::bordered);
+    m_previousPage->setObjectName(QStringLiteral("fileResultsPrevious"));
+    m_previousPage->setAccessibleName(QStringLiteral("Previous page of file results"));
+    m_nextPage = new TMButton(QStringLiteral("Next"), "chevron.right", TMButton::Kind::bordered);
+    m_nextPage->setObjectName(QStringLiteral("fileResultsNext"));
+    m_nextPage->setAccessibleName(QStringLiteral("Next page of file results"));
+    m_pageLabel = ScreenParts::label({}, "fileResultsPage", TextStyle::callout,
+                                     ThemeColor::secondaryLabel, false);
+    connect(m_previousPage, &QPushButton::clicked, this, [this] {
+        m_model.showFileResults(
+            SafetyScreenContent::neighbouringPage(m_model.fileResultsPage(), -1));
+    });
+    connect(m_nextPage, &QPushButton::clicked, this, [this] {
+        m_model.showFileResults(
+            SafetyScreenContent::neighbouringPage(m_model.fileResultsPage(), 1));
+    });
+    m_paging = new QWidget;
+    m_paging->setObjectName(QStringLiteral("fileResultsPaging"));
+    auto* paging = new QHBoxLayout(m_paging);
+    paging->setContentsMargins(0, 0, 0, 0);
+    paging->setSpacing(10);
+    paging->addWidget(m_previousPage);
+    paging->addWidget(m_pageLabel);
+    paging->addWidget(m_nextPage);
+    paging->addStretch(1);
+    panel->addWidget(m_paging);
     return panel;
+}
+
+void ICloudDriveSafetyView::showResults(std::int64_t offset) {
+    m_searchDelay->stop();
+    ICloudFileResultsQuery query;
+    const int state = m_stateFilter->currentData().toInt();
+    if (state >= 0)
+        query.state = allCases<ICloudFileState>()[static_cast<std::size_t>(state)].value;
+    query.nameContains = m_search->text().trimmed().toStdString();
+    query.offset = offset;
+    m_model.showFileResults(std::move(query));
 }
 
 void ICloudDriveSafetyView::redraw() {
@@ -221,10 +307,20 @@ void ICloudDriveSafetyView::redraw() {
     showScanRoots(
         SafetyScreenContent::scanRootRows(m_model.iCloudScanRoots(), m_model.homeDirectoryPath()));
 
-    const auto& results = m_model.iCloudFileResults();
-    m_resultsEmpty->setVisible(results.empty());
-    m_results->setVisible(!results.empty());
-    m_results->setResults(results);
+    m_scanLimit->setFinding(
+        DashboardContent::scanLimitFinding(m_model.dashboardSnapshot(), summary));
+
+    const ICloudFileResultsPage& page = m_model.fileResultsPage();
+    const auto caption = SafetyScreenContent::fileResultsCaption(page, formatting);
+    m_resultsCount->setText(toQString(caption.count));
+    m_resultsEmpty->setText(toQString(caption.empty));
+    m_resultsEmpty->setVisible(page.results.empty());
+    m_results->setVisible(!page.results.empty());
+    m_results->setResults(page.results);
+    m_paging->setVisible(caption.hasPrevious || caption.hasNext);
+    m_pageLabel->setText(toQString(caption.page));
+    m_previousPage->setEnabled(caption.hasPrevious);
+    m_nextPage->setEnabled(caption.hasNext);
 }
 
 void ICloudDriveSafetyView::showScanRoots(

@@ -16,8 +16,9 @@ std::array<Metric, 4> iCloudMetrics(const std::optional<ICloudDriveScanSummary>&
     const ICloudDriveScanSummary summary = latest.value_or(ICloudDriveScanSummary::empty());
     return {{
         {"Scanned files", formatting.count(summary.scannedItemCount),
-         summary.status == ScanRunStatus::cancelled ? "Last scan was incomplete."
-                                                    : "Tallowmere did not modify your files.",
+         summary.status == ScanRunStatus::cancelled || summary.limitReached
+             ? "Last scan was incomplete."
+             : "Tallowmere did not modify your files.",
          "folder"},
         {"Local files", formatting.count(summary.localCurrentCount + summary.downloadedCount),
          "These files appear local.", "checkmark.circle"},
@@ -27,6 +28,36 @@ std::array<Metric, 4> iCloudMetrics(const std::optional<ICloudDriveScanSummary>&
          formatting.count(summary.waitingToUploadCount + summary.waitingToDownloadCount),
          "These items may be waiting to upload or download.", "arrow.triangle.2.circlepath"},
     }};
+}
+
+FileResultsCaption fileResultsCaption(const ICloudFileResultsPage& page,
+                                      const Formatting& formatting) {
+    FileResultsCaption caption;
+    if (!page.scanRunID) {
+        caption.empty = "Run a scan to see file-level iCloud Drive results.";
+        return caption;
+    }
+    const auto shown = static_cast<std::int64_t>(page.results.size());
+    caption.count = formatting.count(shown) + " of " + formatting.count(page.matchingCount) +
+                    (page.query.isFiltered() ? " matching" : "");
+    const std::int64_t limit = std::max<std::int64_t>(page.query.limit, 1);
+    if (page.matchingCount > limit) {
+        caption.page = "Page " + formatting.count(page.query.offset / limit + 1) + " of " +
+                       formatting.count((page.matchingCount + limit - 1) / limit);
+    }
+    caption.hasPrevious = page.query.offset > 0;
+    caption.hasNext = page.query.offset + shown < page.matchingCount;
+    if (page.results.empty()) {
+        caption.empty = page.query.isFiltered() ? "No file results match this search."
+                                                : "The latest scan recorded no file results.";
+    }
+    return caption;
+}
+
+ICloudFileResultsQuery neighbouringPage(const ICloudFileResultsPage& page, int step) {
+    ICloudFileResultsQuery query = page.query;
+    query.offset = std::max<std::int64_t>(0, query.offset + step * query.limit);
+    return query;
 }
 
 std::vector<ScanRootRow> scanRootRows(const std::vector<ICloudScanRoot>& roots,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/icloud/ICloudDriveScanSummary.h"
+#include "core/icloud/ICloudFileResultsPage.h"
 #include "core/icloud/ICloudScanRoot.h"
 #include "core/photos/PhotosScanSummary.h"
 #include "core/platform/Formatting.h"
@@ -26,9 +27,30 @@ struct Metric {
 };
 
 // Scanned files, local files, cloud-only files and waiting items of the latest scan; all
-// 0 before the first scan.
+// 0 before the first scan. A scan that was cancelled or stopped at its limit is
+// "incomplete".
 std::array<Metric, 4> iCloudMetrics(const std::optional<ICloudDriveScanSummary>& summary,
                                     const Formatting& formatting);
+
+// What the results list says around one page of file results.
+struct FileResultsCaption {
+    // "100 of 49,842", or with a filter "12 of 40 matching"; empty before any scan.
+    std::string count;
+    // "Page 2 of 499" when the rows fill more than one page, else empty.
+    std::string page;
+    bool hasPrevious = false;
+    bool hasNext = false;
+    // Shown instead of the list when it has no rows; empty while it has some.
+    std::string empty;
+
+    bool operator==(const FileResultsCaption&) const = default;
+};
+
+FileResultsCaption fileResultsCaption(const ICloudFileResultsPage& page,
+                                      const Formatting& formatting);
+
+// The query for the page before or after `page` (`step` -1 or 1), with its filter.
+ICloudFileResultsQuery neighbouringPage(const ICloudFileResultsPage& page, int step);
 
 // One row of the scan-folder list.
 struct ScanRootRow {
