@@ -69,11 +69,11 @@ protected:
         return service.summaries();
     }
 
-    void storeCompletedCopy(Date completedAt) {
+    void storeCompletedCopy(Date completedAt, BackupJobStatus status = BackupJobStatus::completed) {
         BackupRepository backups(test.database->queue(), test.clock);
         BackupJobSnapshot job;
         job.id = Uuid::random();
-        job.status = BackupJobStatus::completed;
+        job.status = status;
         job.startedAt = completedAt.addingSeconds(-60);
         job.completedAt = completedAt;
         job.totalFiles = job.completedFiles = 3;
@@ -139,6 +139,19 @@ TEST_F(DesktopNoticesTest, NothingIsStaleWithoutACompletedCopyOrWithARecentOne) 
     start();
     notices->checkReminders();
     EXPECT_EQ(summaries(), QStringList());
+}
+
+TEST_F(DesktopNoticesTest, OnlyACompletedCopyMakesTheSecondCopyFresh) {
+    storeCompletedCopy(test.clock->now().addingSeconds(-10 * kDay));
+    // Newer jobs that copied nothing to the end: prepared, failed, cancelled.
+    for (const auto status :
+         {BackupJobStatus::prepared, BackupJobStatus::failed, BackupJobStatus::cancelled}) {
+        test.clock->advance(1);
+        storeCompletedCopy(test.clock->now(), status);
+    }
+    start();
+    ASSERT_EQ(summaries(), QStringList{"Backup stale"});
+    EXPECT_TRUE(service.shown().front().body.startsWith("The last completed copy is 10 days old."));
 }
 
 TEST_F(DesktopNoticesTest, AMissingDriveIsRemindedOnceForEachLongAbsenceWhileTheSettingIsOn) {
